@@ -1,0 +1,87 @@
+#pragma once
+// The engine's whole state hangs off one object, so that a test can start from a fresh engine.
+#include <cstdint>
+#include <memory>
+#include <random>
+
+class ActionManager;
+class AudioEngine;
+class Director;
+class FileUtils;
+class GLView;
+class KeyValueStore;
+class KeypadDispatcher;
+class NotificationCenter;
+class Renderer;
+class Scheduler;
+class SpriteFrameCache;
+class TextureCache;
+class TouchDispatcher;
+
+/// The engine's own random source (particles and other per-frame randomness); separate from the
+/// game's, so that the game's draws do not depend on what the engine drew.
+class EngineRandom {
+ public:
+  void seed(uint32_t value) { generator_.seed(value); }
+  /// Uniform in [0, 1).
+  float next01() { return std::uniform_real_distribution<float>(0.0f, 1.0f)(generator_); }
+  /// Uniform in [-1, 1).
+  float nextMinus1To1() { return next01() * 2.0f - 1.0f; }
+
+ private:
+  std::mt19937 generator_{5489u};
+};
+
+class Engine {
+ public:
+  /// The engine, created on first use.
+  static Engine& get();
+  /// True while an engine exists (destructors of nodes ask before touching it).
+  static bool exists();
+  /// Destroys the engine (scenes, caches, registrations) and creates a fresh one.
+  static void reset();
+  /// Destroys the engine (at exit).
+  static void shutdown();
+
+  Director& director() { return *director_; }
+  GLView& view() { return *view_; }
+  Scheduler& scheduler() { return *scheduler_; }
+  ActionManager& actions() { return *actions_; }
+  TouchDispatcher& touch() { return *touch_; }
+  KeypadDispatcher& keypad() { return *keypad_; }
+  NotificationCenter& notifications() { return *notifications_; }
+  TextureCache& textures() { return *textures_; }
+  SpriteFrameCache& frames() { return *frames_; }
+  FileUtils& files() { return *files_; }
+  /// The key-value store over "UserDefault.json" in the writable directory, read on first use.
+  KeyValueStore& store();
+  AudioEngine& audio() { return *audio_; }
+  Renderer& renderer() { return *renderer_; }
+  EngineRandom& random() { return random_; }
+
+  /// Installs a renderer (the engine owns it). The default draws nothing.
+  void setRenderer(std::unique_ptr<Renderer> renderer);
+  /// Installs an audio backend (the engine owns it). The default records calls.
+  void setAudio(std::unique_ptr<AudioEngine> audio);
+
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+  ~Engine();
+
+ private:
+  Engine();
+  std::unique_ptr<FileUtils> files_;
+  std::unique_ptr<GLView> view_;
+  std::unique_ptr<Scheduler> scheduler_;
+  std::unique_ptr<ActionManager> actions_;
+  std::unique_ptr<TouchDispatcher> touch_;
+  std::unique_ptr<KeypadDispatcher> keypad_;
+  std::unique_ptr<NotificationCenter> notifications_;
+  std::unique_ptr<Renderer> renderer_;
+  std::unique_ptr<AudioEngine> audio_;
+  std::unique_ptr<TextureCache> textures_;
+  std::unique_ptr<SpriteFrameCache> frames_;
+  std::unique_ptr<KeyValueStore> store_;
+  std::unique_ptr<Director> director_;
+  EngineRandom random_;
+};

@@ -1,0 +1,106 @@
+#include "FileUtils.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "Log.h"
+
+namespace {
+bool isRegularFile(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string withSlash(std::string folder) {
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  return folder;
+}
+}  // namespace
+
+bool makeDirectories(const std::string& folder) {
+  if (folder.empty()) return false;
+  std::string partial;
+  std::stringstream parts(folder);
+  std::string piece;
+  if (folder[0] == '/') partial = "/";
+  while (std::getline(parts, piece, '/')) {
+    if (piece.empty()) continue;
+    partial += piece + "/";
+    if (::mkdir(partial.c_str(), 0755) != 0 && errno != EEXIST) {
+      logMessage(LogLevel::Error, "files", "cannot create folder %s: %s", partial.c_str(), std::strerror(errno));
+      return false;
+    }
+  }
+  return true;
+}
+
+FileUtils::FileUtils() {
+  const char* env = std::getenv("ORVELLE_ASSETS");
+  setAssetRoot(env && *env ? env : ORVELLE_SOURCE_DIR "/assets");
+}
+
+void FileUtils::setAssetRoot(const std::string& root) {
+  root_ = withSlash(root);
+  paths_ = extra_;
+  paths_.push_back(root_);
+  for (const char* sub : {"levels", "sheets", "pics", "sounds", "particles", "fonts", "tables"})
+    paths_.push_back(root_ + sub + "/");
+}
+
+void FileUtils::addSearchPath(const std::string& folder) {
+  extra_.insert(extra_.begin(), withSlash(folder));
+  setAssetRoot(root_);
+}
+
+std::string FileUtils::fullPathForFilename(const std::string& name) const {
+  if (name.empty()) return "";
+  if (name[0] == '/') return isRegularFile(name) ? name : "";
+  for (const auto& folder : paths_) {
+    std::string path = folder + name;
+    if (isRegularFile(path)) return path;
+  }
+  return "";
+}
+
+bool FileUtils::isFileExist(const std::string& name) const { return !fullPathForFilename(name).empty(); }
+
+std::optional<std::string> FileUtils::readFile(const std::string& name) const {
+  std::string path = fullPathForFilename(name);
+  if (path.empty()) {
+    logMessage(LogLevel::Warning, "files", "file not found: %s", name.c_str());
+    return std::nullopt;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    logMessage(LogLevel::Error, "files", "cannot read %s", path.c_str());
+    return std::nullopt;
+  }
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+std::string FileUtils::writablePath() const {
+  if (!writable_.empty()) return writable_;
+  std::string folder;
+  if (const char* data = std::getenv("ORVELLE_DATA_DIR"); data && *data) {
+    folder = data;
+  } else if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
+    folder = std::string(xdg) + "/orvelle";
+  } else {
+    const char* home = std::getenv("HOME");
+    folder = std::string(home && *home ? home : "/tmp") + "/.local/share/orvelle";
+  }
+  makeDirectories(folder);
+  return withSlash(folder);
+}
+
+void FileUtils::setWritablePath(const std::string& folder) {
+  makeDirectories(folder);
+  writable_ = withSlash(folder);
+}

@@ -1,0 +1,85 @@
+#include "Log.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+namespace {
+LogSink& sink() {
+  static LogSink s;
+  return s;
+}
+
+const char* levelName(LogLevel level) {
+  switch (level) {
+    case LogLevel::Debug: return "debug";
+    case LogLevel::Info: return "info";
+    case LogLevel::Warning: return "warning";
+    case LogLevel::Error: return "error";
+  }
+  return "";
+}
+
+void emit(LogLevel level, const char* module, const char* format, va_list args) {
+  char stackBuffer[1024];
+  va_list copy;
+  va_copy(copy, args);
+  int needed = std::vsnprintf(stackBuffer, sizeof stackBuffer, format, copy);
+  va_end(copy);
+  std::string text;
+  if (needed < 0) {
+    text = format;
+  } else if (static_cast<size_t>(needed) < sizeof stackBuffer) {
+    text.assign(stackBuffer, static_cast<size_t>(needed));
+  } else {
+    text.resize(static_cast<size_t>(needed) + 1);
+    std::vsnprintf(text.data(), text.size(), format, args);
+    text.resize(static_cast<size_t>(needed));
+  }
+  if (sink()) {
+    sink()(level, module, text);
+  } else {
+    std::fprintf(stderr, "[%s] %s: %s\n", module, levelName(level), text.c_str());
+  }
+}
+}  // namespace
+
+void logMessage(LogLevel level, const char* module, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  emit(level, module, format, args);
+  va_end(args);
+}
+
+void logLine(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  emit(LogLevel::Info, "game", format, args);
+  va_end(args);
+}
+
+void assertFailed(const char* message, const char* function, int line) {
+  logMessage(LogLevel::Error, "assert", "%s (in %s, line %d)", message ? message : "", function, line);
+}
+
+LogSink setLogSink(LogSink newSink) {
+  LogSink old = std::move(sink());
+  sink() = std::move(newSink);
+  return old;
+}
+
+LogCapture::LogCapture() {
+  previous_ = setLogSink([this](LogLevel, const std::string& module, const std::string& text) {
+    lines_.push_back("[" + module + "] " + text);
+  });
+}
+
+LogCapture::~LogCapture() { setLogSink(std::move(previous_)); }
+
+bool LogCapture::contains(const std::string& text) const { return count(text) > 0; }
+
+int LogCapture::count(const std::string& text) const {
+  int n = 0;
+  for (const auto& line : lines_)
+    if (line.find(text) != std::string::npos) ++n;
+  return n;
+}

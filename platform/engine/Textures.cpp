@@ -1,0 +1,161 @@
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include "Director.h"
+#include "Engine.h"
+#include "FileUtils.h"
+#include "Log.h"
+#include "Renderer.h"
+#include "SpriteFrame.h"
+#include "SpriteFrameCache.h"
+#include "Texture.h"
+#include "TextureCache.h"
+
+Texture* Texture::createFromFile(const std::string& name) {
+  std::string path = Engine::get().files().fullPathForFilename(name);
+  if (path.empty()) {
+    logMessage(LogLevel::Warning, "texture", "image not found: %s", name.c_str());
+    return nullptr;
+  }
+  SDL_Surface* loaded = IMG_Load(path.c_str());
+  if (!loaded) {
+    logMessage(LogLevel::Error, "texture", "cannot read image %s: %s", path.c_str(), IMG_GetError());
+    return nullptr;
+  }
+  return createFromSurface(loaded, name);
+}
+
+Texture* Texture::createFromSurface(SDL_Surface* surface, const std::string& key) {
+  if (!surface) return nullptr;
+  auto* texture = new Texture();
+  texture->key_ = key;
+  texture->replaceSurface(surface);
+  if (!texture->surface_) {
+    delete texture;
+    return nullptr;
+  }
+  texture->autorelease();
+  return texture;
+}
+
+void Texture::replaceSurface(SDL_Surface* surface) {
+  if (!surface) return;
+  SDL_Surface* rgba = surface;
+  if (surface->format->format != SDL_PIXELFORMAT_RGBA32) {
+    rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(surface);
+    if (!rgba) {
+      logMessage(LogLevel::Error, "texture", "cannot convert %s: %s", key_.c_str(), SDL_GetError());
+      return;
+    }
+  }
+  if (surface_) {
+    Engine::get().renderer().textureReleased(this);
+    SDL_FreeSurface(surface_);
+  }
+  surface_ = rgba;
+  width_ = rgba->w;
+  height_ = rgba->h;
+  ++version_;
+}
+
+Texture::~Texture() {
+  if (Engine::exists()) Engine::get().renderer().textureReleased(this);
+  if (surface_) SDL_FreeSurface(surface_);
+}
+
+Size Texture::contentSize() const {
+  float scale = Engine::get().director().getContentScaleFactor();
+  return {width_ / scale, height_ / scale};
+}
+
+TextureCache::~TextureCache() { removeAllTextures(); }
+
+Texture* TextureCache::addImage(const std::string& name) {
+  if (auto* cached = textureForKey(name)) return cached;
+  Texture* texture = Texture::createFromFile(name);
+  if (!texture) return nullptr;
+  texture->retain();
+  textures_[name] = texture;
+  return texture;
+}
+
+Texture* TextureCache::textureForKey(const std::string& name) const {
+  auto it = textures_.find(name);
+  return it == textures_.end() ? nullptr : it->second;
+}
+
+void TextureCache::removeUnusedTextures() {
+  for (auto it = textures_.begin(); it != textures_.end();) {
+    if (it->second->retainCount() == 1) {
+      it->second->release();
+      it = textures_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void TextureCache::removeAllTextures() {
+  auto old = std::move(textures_);
+  textures_.clear();
+  for (auto& entry : old) entry.second->release();
+}
+
+SpriteFrame* SpriteFrame::create(Texture* texture, const Rect& rect, Point offset, Size original) {
+  auto* frame = new SpriteFrame();
+  frame->texture_ = texture;
+  if (texture) texture->retain();
+  frame->rect_ = rect;
+  frame->offset_ = offset;
+  frame->original_ = (original.width > 0 && original.height > 0) ? original : rect.size;
+  frame->autorelease();
+  return frame;
+}
+
+SpriteFrame::~SpriteFrame() {
+  if (texture_) texture_->release();
+}
+
+SpriteFrameCache::~SpriteFrameCache() { removeAll(); }
+
+void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name) {
+  if (!frame) return;
+  frame->retain();
+  auto it = frames_.find(name);
+  if (it != frames_.end()) {
+    it->second->release();
+    it->second = frame;
+  } else {
+    frames_[name] = frame;
+  }
+}
+
+SpriteFrame* SpriteFrameCache::spriteFrameByName(const std::string& name) const {
+  auto it = frames_.find(name);
+  return it == frames_.end() ? nullptr : it->second;
+}
+
+void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) {
+  auto it = frames_.find(name);
+  if (it == frames_.end()) return;
+  it->second->release();
+  frames_.erase(it);
+}
+
+void SpriteFrameCache::removeUnusedSpriteFrames() {
+  for (auto it = frames_.begin(); it != frames_.end();) {
+    if (it->second->retainCount() == 1) {
+      it->second->release();
+      it = frames_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void SpriteFrameCache::removeAll() {
+  auto old = std::move(frames_);
+  frames_.clear();
+  for (auto& entry : old) entry.second->release();
+}
