@@ -1,0 +1,105 @@
+// The key-value store: typed values, defaults, damaged files, and saves that survive a kill.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "KeyValueStore.h"
+#include "Log.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TempDir {
+  TempDir() {
+    char pattern[] = "/tmp/orvelle-kv-XXXXXX";
+    path = mkdtemp(pattern);
+  }
+  ~TempDir() { fs::remove_all(path); }
+  std::string file(const std::string& name) const { return path + "/" + name; }
+  std::string path;
+};
+
+TEST(KeyValueStore, TypedValuesAndDefaultsSurviveAReload) {
+  TempDir dir;
+  {
+    KeyValueStore store(dir.file("UserDefault.json"));
+    store.load();
+    EXPECT_EQ(store.getIntegerForKey("missing"), 0);
+    EXPECT_EQ(store.getIntegerForKey("missing", 7), 7);
+    EXPECT_EQ(store.getStringForKey("missing", "dflt"), "dflt");
+    store.setBoolForKey("flag", true);
+    store.setIntegerForKey("count", -42);
+    store.setFloatForKey("volume", 0.3f);
+    store.setStringForKey("board", "\xe5\xad\x97,\"quoted\"\n");
+    ASSERT_TRUE(store.flush());
+  }
+  KeyValueStore again(dir.file("UserDefault.json"));
+  again.load();
+  EXPECT_TRUE(again.getBoolForKey("flag"));
+  EXPECT_EQ(again.getIntegerForKey("count"), -42);
+  EXPECT_EQ(again.getFloatForKey("volume"), 0.3f);  // exactly the float that was stored
+  EXPECT_EQ(again.getStringForKey("board"), "\xe5\xad\x97,\"quoted\"\n");
+}
+
+TEST(KeyValueStore, DamagedFileIsLoggedMovedAsideAndDefaultsUsed) {
+  TempDir dir;
+  std::string path = dir.file("UserDefault.json");
+  std::ofstream(path) << "{\"level\": {\"int\": 3}, ";  // cut short
+  LogCapture log;
+  KeyValueStore store(path);
+  store.load();
+  EXPECT_EQ(store.size(), 0u);
+  EXPECT_EQ(store.getIntegerForKey("level", 1), 1);
+  EXPECT_TRUE(log.contains("damaged save file"));
+  EXPECT_TRUE(fs::exists(path + ".damaged"));
+  EXPECT_FALSE(fs::exists(path));
+}
+
+// A writer that saves over and over is killed at random moments; every time, the file left
+// behind is a whole save: the old one or a new one, never a damaged one.
+TEST(KeyValueStore, AWriterKilledMidFlushLeavesAWholeSave) {
+  TempDir dir;
+  std::string path = dir.file("UserDefault.json");
+  {
+    KeyValueStore first(path);
+    first.setIntegerForKey("generation", 0);
+    first.setStringForKey("padding", std::string(20000, 'x'));
+    ASSERT_TRUE(first.flush());
+  }
+  srand(12345);
+  for (int round = 0; round < 40; ++round) {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      KeyValueStore store(path);
+      store.load();
+      int generation = store.getIntegerForKey("generation");
+      for (;;) {
+        store.setIntegerForKey("generation", ++generation);
+        store.setStringForKey("padding", std::string(20000 + generation % 97, 'a' + generation % 26));
+        store.flush();
+      }
+    }
+    usleep(static_cast<useconds_t>(500 + rand() % 4000));
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    KeyValueStore reader(path);
+    LogCapture log;
+    reader.load();
+    ASSERT_FALSE(log.contains("damaged")) << "round " << round;
+    ASSERT_TRUE(reader.hasKey("generation")) << "round " << round;
+    int generation = reader.getIntegerForKey("generation");
+    EXPECT_EQ(reader.getStringForKey("padding").size(), generation == 0 ? 20000u : 20000u + generation % 97);
+  }
+}
+
+}  // namespace
