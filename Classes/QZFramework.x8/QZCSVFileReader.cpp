@@ -1,0 +1,124 @@
+#include "QZCSVFileReader.h"
+
+#include "Engine.h"
+#include "FileUtils.h"
+#include "Log.h"
+#include "ObjectArray.h"
+#include "ObjectDictionary.h"
+#include "StringObject.h"
+
+namespace {
+// Rewrites one field's bytes: backslash → line feed with the next byte as a space (a final
+// backslash ends the field with a line feed), tab → space.
+std::string rewriteField(const std::string& raw) {
+  std::string out;
+  out.reserve(raw.size());
+  for (size_t i = 0; i < raw.size(); ++i) {
+    char c = raw[i];
+    if (c == '\\') {
+      out += '\n';
+      if (i + 1 >= raw.size()) break;
+      out += ' ';
+      ++i;
+    } else if (c == '\t') {
+      out += ' ';
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+ObjectArray* parseLine(const std::string& content, size_t begin, size_t end) {
+  ObjectArray* fields = ObjectArray::create();
+  size_t start = begin;
+  while (true) {
+    size_t comma = content.find(',', start);
+    if (comma == std::string::npos || comma >= end) {
+      // The piece after the last comma; a comma at the very end of the line adds no field.
+      if (start < end) fields->addObject(StringObject::create(rewriteField(content.substr(start, end - start))));
+      break;
+    }
+    fields->addObject(StringObject::create(rewriteField(content.substr(start, comma - start))));
+    start = comma + 1;
+  }
+  return fields;
+}
+}  // namespace
+
+QZCSVFileReader* QZCSVFileReader::sharedManager() {
+  static QZCSVFileReader* instance = new QZCSVFileReader();
+  return instance;
+}
+
+QZCSVFileReader::QZCSVFileReader() {
+  cache_ = ObjectDictionary::create();
+  cache_->retain();
+}
+
+QZCSVFileReader::~QZCSVFileReader() {
+  if (cache_) cache_->release();
+}
+
+ObjectArray* QZCSVFileReader::parse(const std::string& content) {
+  ObjectArray* rows = ObjectArray::create();
+  size_t start = 0;
+  while (start < content.size()) {
+    size_t end = content.find('\n', start);
+    if (end == std::string::npos) end = content.size();
+    if (end > start) rows->addObject(parseLine(content, start, end));
+    start = end + 1;
+  }
+  return rows;
+}
+
+ObjectArray* QZCSVFileReader::readFile(const std::string& name) {
+  std::string file = name + ".csv";
+  std::optional<std::string> content = Engine::get().files().readFile(file);
+  if (!content || content->empty()) {
+    logLine("Cannot open file: %s", file.c_str());
+    return nullptr;
+  }
+  return parse(*content);
+}
+
+ObjectArray* QZCSVFileReader::readFile(const std::string& name, bool cache) {
+  QZCSVFileReader* reader = sharedManager();
+  if (auto* cached = dynamic_cast<ObjectArray*>(reader->cache_->objectForKey(name))) {
+    cached->retain();
+    return cached;
+  }
+  ObjectArray* table = reader->readFile(name);
+  if (!cache) return table;
+  if (!table) {
+    // The callers keep the table for the whole run: hand out an empty one, but leave the cache
+    // alone so that a later read of the name can still find the file.
+    ObjectArray* empty = ObjectArray::create();
+    empty->retain();
+    return empty;
+  }
+  table->retain();
+  reader->cache_->setObject(table, name);
+  return table;
+}
+
+ObjectArray* QZCSVFileReader::printDebug(ObjectArray* table) {
+  if (!table) {
+    logLine("QZCSVFileReader-(void)printDebug row count:[%d]", 0);
+    return table;
+  }
+  logLine("QZCSVFileReader-(void)printDebug row count:[%d]", static_cast<int>(table->count()));
+  for (size_t r = 0; r < table->count(); ++r) {
+    auto* row = table->at<ObjectArray>(r);
+    if (!row) continue;
+    for (size_t i = 0; i < row->count(); ++i) {
+      auto* field = row->at<StringObject>(i);
+      logLine("Field %0d:%0d [%s]", static_cast<int>(r), static_cast<int>(i), field ? field->c_str() : "");
+    }
+  }
+  return table;
+}
+
+bool QZCSVFileReader::isCached(const std::string& name) const { return cache_->objectForKey(name) != nullptr; }
+
+void QZCSVFileReader::purgeCache() { cache_->removeAllObjects(); }

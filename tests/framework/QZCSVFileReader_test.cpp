@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "AutoreleasePool.h"
+#include "Engine.h"
+#include "FileUtils.h"
+#include "LocalizedString.h"
+#include "Log.h"
+#include "ObjectArray.h"
+#include "QZCSVFileReader.h"
+#include "StringObject.h"
+#include "TempDataDir.h"
+
+namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
+
+Rows rowsOf(ObjectArray* table) {
+  Rows out;
+  if (!table) return out;
+  for (size_t r = 0; r < table->count(); ++r) {
+    std::vector<std::string> row;
+    auto* fields = table->at<ObjectArray>(r);
+    for (size_t i = 0; i < fields->count(); ++i) row.push_back(fields->at<StringObject>(i)->getString());
+    out.push_back(row);
+  }
+  return out;
+}
+
+// Table files written into a fresh folder searched before the assets.
+class CsvFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Engine::get().files().addSearchPath(dir_.path());
+    QZCSVFileReader::sharedManager()->purgeCache();
+  }
+  void TearDown() override {
+    QZCSVFileReader::sharedManager()->purgeCache();
+    AutoreleasePool::shared().drain();
+  }
+  void write(const std::string& name, const std::string& bytes) {
+    std::ofstream(dir_.path() + "/" + name + ".csv", std::ios::binary) << bytes;
+  }
+  void remove(const std::string& name) { std::filesystem::remove(dir_.path() + "/" + name + ".csv"); }
+
+  TempDataDir dir_;
+};
+
+TEST(QZCSVParse, ByteRules) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    Rows rows;
+  };
+  const std::vector<Case> cases = {
+      {"empty middle field", "a,,b", {{"a", "", "b"}}},
+      {"leading comma", ",a", {{"", "a"}}},
+      {"trailing comma adds no field", "a,b,", {{"a", "b"}}},
+      {"lone comma", ",", {{""}}},
+      {"empty lines give no rows", "\n\na\n\n\nb\n", {{"a"}, {"b"}}},
+      {"last line without line feed", "a,b\nc,d", {{"a", "b"}, {"c", "d"}}},
+      {"backslash n", "ab\\ncd", {{"ab\n cd"}}},
+      {"backslash then backslash", "x\\\\y", {{"x\n y"}}},
+      {"final backslash ends the field", "ab\\,c\\", {{"ab\n", "c\n"}}},
+      {"tab becomes space", "a\tb,\t", {{"a b", " "}}},
+      {"carriage return kept", "a,b\r\nc\r\n", {{"a", "b\r"}, {"c\r"}}},
+      {"quotes are ordinary", "\"a,b\",c", {{"\"a", "b\"", "c"}}},
+      {"utf-8 passes", "cat,\xE7\x8C\xAB,\xE3\x81\xAD\xE3\x81\x93", {{"cat", "\xE7\x8C\xAB", "\xE3\x81\xAD\xE3\x81\x93"}}},
+      {"rows differ in length", "1,2,3\n4\n", {{"1", "2", "3"}, {"4"}}},
+      {"zero byte is data", std::string("a\0b,c", 5), {{std::string("a\0b", 3), "c"}}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(rowsOf(QZCSVFileReader::parse(c.bytes)), c.rows) << c.what;
+  AutoreleasePool::shared().drain();
+}
+
+TEST(QZCSVParse, LongFieldIsKeptWhole) {
+  std::string longField(5000, 'x');
+  longField[1023] = 'y';
+  Rows rows = rowsOf(QZCSVFileReader::parse("a," + longField + ",b\n"));
+  ASSERT_EQ(rows.size(), 1u);
+  ASSERT_EQ(rows[0].size(), 3u);
+  EXPECT_EQ(rows[0][1], longField);
+  EXPECT_EQ(rows[0][2], "b");
+  AutoreleasePool::shared().drain();
+}
+
+TEST_F(CsvFiles, InstanceReadOfMissingFileLogsAndGivesNone) {
+  LogCapture log;
+  EXPECT_EQ(QZCSVFileReader::sharedManager()->readFile("nosuchtable"), nullptr);
+  EXPECT_TRUE(log.contains("Cannot open file: nosuchtable.csv"));
+  write("blank", "");
+  EXPECT_EQ(QZCSVFileReader::sharedManager()->readFile("blank"), nullptr);
+  EXPECT_TRUE(log.contains("Cannot open file: blank.csv"));
+}
+
+TEST_F(CsvFiles, CachedReadReturnsTheSameTableWithoutTouchingTheFile) {
+  write("words", "1,cat\n2,dog\n");
+  ObjectArray* first = QZCSVFileReader::readFile("words", true);
+  ASSERT_NE(first, nullptr);
+  AutoreleasePool::shared().drain();
+  EXPECT_EQ(first->retainCount(), 2u) << "one reference for the caller, one for the cache";
+
+  remove("words");
+  ObjectArray* second = QZCSVFileReader::readFile("words", true);
+  EXPECT_EQ(second, first);
+  EXPECT_EQ(first->retainCount(), 3u);
+  EXPECT_EQ(rowsOf(second), (Rows{{"1", "cat"}, {"2", "dog"}}));
+  first->release();
+  second->release();
+}
+
+TEST_F(CsvFiles, MissingFileWithCacheGivesAnEmptyTableAndIsNotCached) {
+  LogCapture log;
+  ObjectArray* empty = QZCSVFileReader::readFile("later", true);
+  ASSERT_NE(empty, nullptr);
+  EXPECT_EQ(empty->count(), 0u);
+  EXPECT_TRUE(log.contains("Cannot open file: later.csv"));
+  EXPECT_FALSE(QZCSVFileReader::sharedManager()->isCached("later"));
+  AutoreleasePool::shared().drain();
+  EXPECT_EQ(empty->retainCount(), 1u) << "the caller's reference";
+  empty->release();
+
+  write("later", "a,b\n");
+  ObjectArray* found = QZCSVFileReader::readFile("later", true);
+  EXPECT_EQ(rowsOf(found), (Rows{{"a", "b"}}));
+  EXPECT_TRUE(QZCSVFileReader::sharedManager()->isCached("later"));
+  found->release();
+}
+
+TEST_F(CsvFiles, UncachedReadIsAutoreleasedAndLeavesTheCacheAlone) {
+  write("loose", "x\n");
+  ObjectArray* table = QZCSVFileReader::readFile("loose", false);
+  EXPECT_EQ(rowsOf(table), (Rows{{"x"}}));
+  EXPECT_FALSE(QZCSVFileReader::sharedManager()->isCached("loose"));
+  EXPECT_EQ(QZCSVFileReader::readFile("absent", false), nullptr);
+}
+
+TEST_F(CsvFiles, PrintDebugLogsRowsAndFields) {
+  LogCapture log;
+  ObjectArray* table = QZCSVFileReader::parse("a,b\nc\n");
+  EXPECT_EQ(QZCSVFileReader::printDebug(table), table);
+  EXPECT_TRUE(log.contains("QZCSVFileReader-(void)printDebug row count:[2]"));
+  EXPECT_TRUE(log.contains("Field 0:1 [b]"));
+  EXPECT_TRUE(log.contains("Field 1:0 [c]"));
+}
+
+TEST(LocalizedString, KeyIsItsOwnText) {
+  EXPECT_EQ(LocalizedString("Score", ""), "Score");
+  EXPECT_EQ(LocalizedString("\xE7\x8C\xAB", "cat"), "\xE7\x8C\xAB");
+  PurgeLocalizedStringCache();
+  EXPECT_EQ(LocalizedStringCacheSize(), 0u);
+}
+
+}  // namespace
