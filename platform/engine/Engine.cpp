@@ -5,6 +5,7 @@
 #include "AutoreleasePool.h"
 #include "Director.h"
 #include "FileUtils.h"
+#include "FontCache.h"
 #include "GLView.h"
 #include "KeyValueStore.h"
 #include "KeypadDispatcher.h"
@@ -40,6 +41,7 @@ Engine::Engine() {
   // The instance pointer must be set before members that call Engine::get() are built.
   instance = this;
   files_ = std::make_unique<FileUtils>();
+  fonts_ = std::make_unique<FontCache>();
   view_ = std::make_unique<GLView>();
   scheduler_ = std::make_unique<Scheduler>();
   actions_ = std::make_unique<ActionManager>();

@@ -8,6 +8,7 @@ class ActionManager;
 class AudioEngine;
 class Director;
 class FileUtils;
+class FontCache;
 class GLView;
 class KeyValueStore;
 class KeypadDispatcher;
@@ -53,6 +54,8 @@ class Engine {
   TextureCache& textures() { return *textures_; }
   SpriteFrameCache& frames() { return *frames_; }
   FileUtils& files() { return *files_; }
+  /// TrueType faces and open fonts, bitmap fonts, the language hint for CJK text.
+  FontCache& fonts() { return *fonts_; }
   /// The key-value store over "UserDefault.json" in the writable directory, read on first use.
   KeyValueStore& store();
   AudioEngine& audio() { return *audio_; }
@@ -71,6 +74,7 @@ class Engine {
  private:
   Engine();
   std::unique_ptr<FileUtils> files_;
+  std::unique_ptr<FontCache> fonts_;
   std::unique_ptr<GLView> view_;
   std::unique_ptr<Scheduler> scheduler_;
   std::unique_ptr<ActionManager> actions_;

@@ -35,6 +35,8 @@ class Renderer {
   virtual void textureReleased(const Texture* texture) = 0;
   /// Forgets every GPU copy (the context was lost; they are re-created on the next draw).
   virtual void reloadAllTextures() = 0;
+  /// False when nothing drawn is ever shown (nodes then skip making pixels, e.g. rendering text).
+  virtual bool presentsPixels() const { return true; }
 };
 
 /// Draws nothing: the headless backend.
@@ -47,6 +49,7 @@ class NullRenderer final : public Renderer {
   void endFrame() override {}
   void textureReleased(const Texture*) override {}
   void reloadAllTextures() override { ++reloads_; }
+  bool presentsPixels() const override { return false; }
   long frames() const { return frames_; }
   long triangles() const { return triangles_; }
   int reloads() const { return reloads_; }
