@@ -1,0 +1,465 @@
+#include "SdlPlayer.h"
+
+#include <SDL.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+
+#include "Application.h"
+#include "Director.h"
+#include "Engine.h"
+#include "FileUtils.h"
+#include "GLView.h"
+#include "KeypadDispatcher.h"
+#include "Log.h"
+#include "Scene.h"
+#include "SceneQuery.h"
+#include "Script.h"
+#include "SdlAudioEngine.h"
+#include "SdlRenderer.h"
+#include "TouchDispatcher.h"
+
+namespace {
+constexpr int kWidth = 640;
+constexpr int kHeight = 960;
+constexpr int kTallHeight = 1136;
+
+/// One line of text: newlines and tabs written as escapes.
+std::string oneLine(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') out += "\\n";
+    else if (c == '\t') out += "\\t";
+    else out += c;
+  }
+  return out;
+}
+}  // namespace
+
+SdlPlayer::SdlPlayer(PlayerOptions options) : options_(std::move(options)) {}
+
+SdlPlayer::~SdlPlayer() { close(); }
+
+int SdlPlayer::main(int argc, char** argv, const std::function<std::unique_ptr<Application>()>& makeApplication,
+                    const std::function<void(SdlPlayer&)>& configure) {
+  PlayerOptions options = PlayerOptions::parse(argc, argv);
+  if (!options.error.empty()) {
+    std::fprintf(stderr, "orvelle: %s (see --help)\n", options.error.c_str());
+    return kExitError;
+  }
+  if (options.help) {
+    std::fputs(PlayerOptions::usage().c_str(), stdout);
+    return kExitOk;
+  }
+  SdlPlayer player(std::move(options));
+  if (!player.open()) return kExitError;
+  if (configure) configure(player);
+  std::unique_ptr<Application> app = makeApplication();
+  if (!app) {
+    std::fprintf(stderr, "orvelle: no application object was made\n");
+    return kExitError;
+  }
+  int code = player.run(*app);
+  app.reset();
+  player.close();
+  return code;
+}
+
+bool SdlPlayer::open() {
+  if (window_) return true;
+  if (!options_.dataDir.empty()) setenv("ORVELLE_DATA_DIR", options_.dataDir.c_str(), 1);
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+    std::fprintf(stderr,
+                 "orvelle: cannot open a window (%s); to run without a display set SDL_VIDEODRIVER=offscreen "
+                 "(and SDL_AUDIODRIVER=dummy)\n",
+                 SDL_GetError());
+    return false;
+  }
+  sdlStarted_ = true;
+  // Without a display SDL falls back to a driver that shows nothing; only run that way on request.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
+      !(asked && std::strstr(asked, driver))) {
+    std::fprintf(stderr,
+                 "orvelle: no display found; to run without a display set SDL_VIDEODRIVER=offscreen "
+                 "(and SDL_AUDIODRIVER=dummy)\n");
+    close();
+    return false;
+  }
+  int height = options_.tall ? kTallHeight : kHeight;
+  window_ = SDL_CreateWindow("Orvelle", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth, height,
+                             SDL_WINDOW_RESIZABLE);
+  if (!window_) {
+    std::fprintf(stderr,
+                 "orvelle: cannot open a window (%s); to run without a display set SDL_VIDEODRIVER=offscreen "
+                 "(and SDL_AUDIODRIVER=dummy)\n",
+                 SDL_GetError());
+    close();
+    return false;
+  }
+  sdlRenderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (!sdlRenderer_) sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!sdlRenderer_) {
+    std::fprintf(stderr, "orvelle: cannot create a renderer for the window (%s)\n", SDL_GetError());
+    close();
+    return false;
+  }
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(sdlRenderer_, &info) == 0)
+    logMessage(LogLevel::Info, "sdl", "renderer %s, video driver %s", info.name, SDL_GetCurrentVideoDriver());
+
+  Engine& engine = Engine::get();
+  if (!options_.dataDir.empty()) engine.files().setWritablePath(options_.dataDir);
+  if (!options_.assets.empty()) engine.files().setAssetRoot(options_.assets);
+  auto renderer = std::make_unique<SdlRenderer>(sdlRenderer_, engine.view());
+  renderer_ = renderer.get();
+  engine.setRenderer(std::move(renderer));
+  updateFrameSize();
+  if (auto audio = SdlAudioEngine::open()) engine.setAudio(std::move(audio));
+  return true;
+}
+
+void SdlPlayer::close() {
+  finger_.reset();
+  if (renderer_ && Engine::exists()) {
+    // The engine lives on (services may still hold nodes); only the backends that need SDL go.
+    Engine::get().setRenderer(nullptr);
+    Engine::get().setAudio(nullptr);
+  }
+  renderer_ = nullptr;
+  if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
+  sdlRenderer_ = nullptr;
+  if (window_) SDL_DestroyWindow(window_);
+  window_ = nullptr;
+  if (sdlStarted_) SDL_Quit();
+  sdlStarted_ = false;
+  app_ = nullptr;
+}
+
+void SdlPlayer::addScriptCommand(const std::string& name, ScriptHook hook) { hooks_[name] = std::move(hook); }
+
+void SdlPlayer::updateFrameSize() {
+  int width = 0, height = 0;
+  if (SDL_GetRendererOutputSize(sdlRenderer_, &width, &height) != 0 || width <= 0 || height <= 0) return;
+  Engine::get().view().setFrameSize(static_cast<float>(width), static_cast<float>(height));
+}
+
+Point SdlPlayer::mouseToDesign(int x, int y) const {
+  int windowW = 0, windowH = 0, pixelsW = 0, pixelsH = 0;
+  SDL_GetWindowSize(window_, &windowW, &windowH);
+  SDL_GetRendererOutputSize(sdlRenderer_, &pixelsW, &pixelsH);
+  float px = windowW > 0 ? static_cast<float>(x) * static_cast<float>(pixelsW) / static_cast<float>(windowW) : x;
+  float py = windowH > 0 ? static_cast<float>(y) * static_cast<float>(pixelsH) / static_cast<float>(windowH) : y;
+  return Engine::get().director().convertToGL(Point{px, py});
+}
+
+void SdlPlayer::handleEvent(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      requestQuit();
+      break;
+    case SDL_WINDOWEVENT:
+      if (window_ && event.window.windowID != SDL_GetWindowID(window_)) break;
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          updateFrameSize();
+          break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+          minimized_ = true;
+          enterBackground();
+          break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_SHOWN:
+          if (minimized_) {
+            minimized_ = false;
+            enterForeground();
+          }
+          break;
+        case SDL_WINDOWEVENT_CLOSE:
+          requestQuit();
+          break;
+        default:
+          break;
+      }
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (event.button.button == SDL_BUTTON_LEFT) {
+        mouseDown_ = true;
+        touchDown(mouseToDesign(event.button.x, event.button.y));
+      }
+      break;
+    case SDL_MOUSEMOTION:
+      if (mouseDown_ && finger_ && (event.motion.state & SDL_BUTTON_LMASK))
+        touchMove(mouseToDesign(event.motion.x, event.motion.y));
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (event.button.button == SDL_BUTTON_LEFT && mouseDown_) {
+        mouseDown_ = false;
+        if (finger_) touchUp(mouseToDesign(event.button.x, event.button.y));
+      }
+      break;
+    case SDL_KEYDOWN:
+      if (!event.key.repeat && (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_BACKSPACE ||
+                                event.key.keysym.sym == SDLK_AC_BACK))
+        backKey();
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      if (renderer_) renderer_->reloadAllTextures();
+      break;
+    default:
+      break;
+  }
+}
+
+void SdlPlayer::touchDown(Point design) {
+  if (finger_) {
+    logMessage(LogLevel::Warning, "player", "a finger went down while one was down; the first is cancelled");
+    touchCancel();
+  }
+  finger_.reset(Touch::create(0, design));
+  Engine::get().touch().touchBegan(finger_.get());
+}
+
+void SdlPlayer::touchMove(Point design) {
+  if (!finger_) {
+    logMessage(LogLevel::Warning, "player", "move without a finger down is ignored");
+    return;
+  }
+  finger_->moveTo(design);
+  Engine::get().touch().touchMoved(finger_.get());
+}
+
+void SdlPlayer::touchUp(Point design) {
+  if (!finger_) {
+    logMessage(LogLevel::Warning, "player", "up without a finger down is ignored");
+    return;
+  }
+  RefPtr<Touch> touch = finger_;
+  finger_.reset();
+  touch->moveTo(design);
+  Engine::get().touch().touchEnded(touch.get());
+}
+
+void SdlPlayer::touchCancel() {
+  if (!finger_) return;
+  RefPtr<Touch> touch = finger_;
+  finger_.reset();
+  mouseDown_ = false;
+  Engine::get().touch().touchCancelled(touch.get());
+}
+
+void SdlPlayer::backKey() { Engine::get().keypad().dispatchBackKey(); }
+
+void SdlPlayer::enterBackground() {
+  if (background_ || !app_) return;
+  touchCancel();
+  background_ = true;
+  app_->applicationDidEnterBackground();
+}
+
+void SdlPlayer::enterForeground() {
+  if (!background_ || !app_) return;
+  background_ = false;
+  app_->applicationWillEnterForeground();
+}
+
+bool SdlPlayer::screenshot(const std::string& path) {
+  if (!renderer_) return false;
+  renderer_->beginFrame(Color4{0, 0, 0, 255});
+  if (Scene* scene = Engine::get().director().getRunningScene())
+    scene->visit(DrawContext{*renderer_, AffineTransform::identity(), 1.0f});
+  bool ok = renderer_->savePng(path);
+  renderer_->endFrame();
+  if (ok) logMessage(LogLevel::Info, "player", "screenshot %s", path.c_str());
+  return ok;
+}
+
+void SdlPlayer::requestQuit() { quitRequested_ = true; }
+
+void SdlPlayer::frame(float dt) {
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) handleEvent(event);
+  if (quitRequested_) return;
+  Director& director = Engine::get().director();
+  director.mainLoop(dt);
+  ++framesRun_;
+  if (director.isEnded()) finished_ = true;
+  if (options_.frames && framesRun_ >= *options_.frames) quitRequested_ = true;
+}
+
+void SdlPlayer::runFrames(int count) {
+  for (int i = 0; i < count && !quitRequested_ && !finished_; ++i) frame(kFixedDelta);
+}
+
+void SdlPlayer::runRealClock() {
+  const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+  uint64_t last = SDL_GetPerformanceCounter();
+  Director& director = Engine::get().director();
+  while (!quitRequested_ && !finished_) {
+    uint64_t start = SDL_GetPerformanceCounter();
+    float dt = static_cast<float>(static_cast<double>(start - last) / frequency);
+    last = start;
+    frame(std::min(dt, kMaxDelta));
+    if (!director.isAnimating()) {
+      // In the background nothing draws: sleep until something happens.
+      SDL_WaitEventTimeout(nullptr, 100);
+      continue;
+    }
+    double interval = director.getAnimationInterval() > 0 ? director.getAnimationInterval() : 1.0 / 60;
+    double spent = static_cast<double>(SDL_GetPerformanceCounter() - start) / frequency;
+    if (spent < interval) SDL_Delay(static_cast<Uint32>((interval - spent) * 1000.0));
+  }
+}
+
+int SdlPlayer::run(Application& app) {
+  if (!window_ && !open()) return kExitError;
+  std::set<std::string> extra;
+  for (auto& hook : hooks_) extra.insert(hook.first);
+  Script script;
+  if (!options_.script.empty()) {
+    script = Script::load(options_.script, extra);
+    if (!script.ok()) {
+      std::fprintf(stderr, "orvelle: %s\n", script.error().c_str());
+      return kExitError;
+    }
+  }
+  if (!launch(app)) return kExitError;
+  int code = kExitOk;
+  if (!options_.script.empty()) code = runScript(script);
+  else if (options_.frames) runFrames(*options_.frames);
+  else runRealClock();
+  if (!finish() && code == kExitOk) code = kExitError;
+  return code;
+}
+
+bool SdlPlayer::launch(Application& app) {
+  app_ = &app;
+  background_ = minimized_ = false;
+  quitRequested_ = finished_ = false;
+  framesRun_ = 0;
+  if (app.run() != 0) {
+    std::fprintf(stderr, "orvelle: the application did not launch\n");
+    return false;
+  }
+  if (options_.seed) {
+    srand48(*options_.seed);
+    Engine::get().random().seed(static_cast<uint32_t>(*options_.seed));
+  }
+  return true;
+}
+
+bool SdlPlayer::finish() {
+  bool ok = true;
+  if (!options_.screenshot.empty() && !screenshot(options_.screenshot)) {
+    std::fprintf(stderr, "orvelle: cannot write the screenshot %s\n", options_.screenshot.c_str());
+    ok = false;
+  }
+  // Quitting (window closed, script or frames done) goes through the background handler so that
+  // the game is saved; a game that ended itself has already done what it wanted.
+  if (!finished_) enterBackground();
+  finished_ = true;
+  return ok;
+}
+
+int SdlPlayer::runScript(const Script& script) {
+  for (const ScriptCommand& command : script.commands()) {
+    if (quitRequested_ || finished_) break;
+    int code = runCommand(script, command);
+    if (code != kExitOk) return code;
+  }
+  return kExitOk;
+}
+
+int SdlPlayer::runCommand(const Script& script, const ScriptCommand& command) {
+  using Kind = ScriptCommand::Kind;
+  auto where = [&]() { return script.name() + ":" + std::to_string(command.line) + ": "; };
+  switch (command.kind) {
+    case Kind::Wait:
+      runFrames(command.frames >= 0 ? command.frames
+                                    : static_cast<int>(std::lround(command.seconds / kFixedDelta)));
+      break;
+    case Kind::Tap:
+      touchDown(command.from);
+      runFrames(1);
+      touchUp(command.from);
+      runFrames(1);
+      break;
+    case Kind::Swipe: {
+      touchDown(command.from);
+      runFrames(1);
+      for (int i = 1; i <= command.frames; ++i) {
+        float t = static_cast<float>(i) / static_cast<float>(command.frames);
+        touchMove(command.from + (command.to - command.from) * t);
+        runFrames(1);
+      }
+      touchUp(command.to);
+      runFrames(1);
+      break;
+    }
+    case Kind::Down:
+      touchDown(command.from);
+      break;
+    case Kind::Move:
+      touchMove(command.from);
+      break;
+    case Kind::Up:
+      touchUp(command.from);
+      break;
+    case Kind::BackKey:
+      backKey();
+      break;
+    case Kind::Background:
+      enterBackground();
+      break;
+    case Kind::Foreground:
+      enterForeground();
+      break;
+    case Kind::Screenshot:
+      if (!screenshot(command.text)) {
+        std::fprintf(stderr, "orvelle: %scannot write the screenshot %s\n", where().c_str(), command.text.c_str());
+        return kExitError;
+      }
+      break;
+    case Kind::AssertScene: {
+      std::string shown = runningSceneClassName();
+      if (shown != command.text) {
+        std::fprintf(stderr, "orvelle: %sassert scene %s failed: the running scene shows %s\n", where().c_str(),
+                     command.text.c_str(), shown.empty() ? "nothing" : shown.c_str());
+        return kExitAssertFailed;
+      }
+      break;
+    }
+    case Kind::AssertLabel: {
+      std::vector<std::string> texts = visibleLabelTexts(Engine::get().director().getRunningScene());
+      for (const std::string& text : texts)
+        if (text == command.text) return kExitOk;
+      std::string seen;
+      for (size_t i = 0; i < texts.size() && i < 12; ++i) seen += (i ? ", \"" : "\"") + oneLine(texts[i]) + "\"";
+      if (texts.size() > 12) seen += ", ...";
+      std::fprintf(stderr, "orvelle: %sassert label \"%s\" failed: visible labels: %s\n", where().c_str(),
+                   oneLine(command.text).c_str(), seen.empty() ? "none" : seen.c_str());
+      return kExitAssertFailed;
+    }
+    case Kind::Quit:
+      requestQuit();
+      break;
+    case Kind::Extra: {
+      auto it = hooks_.find(command.words.empty() ? "" : command.words[0]);
+      if (it == hooks_.end()) break;
+      std::string failure = it->second(*this, command.words);
+      if (!failure.empty()) {
+        std::fprintf(stderr, "orvelle: %s%s\n", where().c_str(), oneLine(failure).c_str());
+        return kExitAssertFailed;
+      }
+      break;
+    }
+  }
+  return kExitOk;
+}

@@ -1,0 +1,216 @@
+#include "SdlRenderer.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "GLView.h"
+#include "Log.h"
+#include "Texture.h"
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, const GLView& view) : renderer_(renderer), view_(view) {
+  batch_.reserve(6 * 2048);
+}
+
+SdlRenderer::~SdlRenderer() {
+  for (auto& entry : uploaded_) SDL_DestroyTexture(entry.second.texture);
+}
+
+void SdlRenderer::beginFrame(Color4 clear) {
+  stats_ = Stats{};
+  batch_.clear();
+  batchTexture_ = nullptr;
+  clips_.clear();
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
+  SDL_RenderClear(renderer_);
+}
+
+SDL_Texture* SdlRenderer::textureFor(const Texture* texture) {
+  SDL_Surface* surface = texture->surface();
+  if (!surface) return nullptr;
+  auto it = uploaded_.find(texture);
+  if (it != uploaded_.end()) {
+    if (it->second.version == texture->version()) return it->second.texture;
+    SDL_DestroyTexture(it->second.texture);
+    uploaded_.erase(it);
+  }
+  SDL_Texture* sdl = SDL_CreateTextureFromSurface(renderer_, surface);
+  if (!sdl) {
+    logMessage(LogLevel::Error, "sdl", "cannot upload texture %s: %s", texture->key().c_str(), SDL_GetError());
+    return nullptr;
+  }
+  SDL_SetTextureScaleMode(sdl, SDL_ScaleModeLinear);
+  uploaded_[texture] = Uploaded{sdl, texture->version(), SDL_BLENDMODE_INVALID};
+  ++stats_.uploads;
+  return sdl;
+}
+
+SDL_BlendMode SdlRenderer::sdlBlend(BlendMode mode) {
+  switch (mode) {
+    case BlendMode::Alpha:
+      return SDL_BLENDMODE_BLEND;
+    case BlendMode::Additive:
+      return SDL_BLENDMODE_ADD;
+    case BlendMode::Premultiplied:
+      if (!premultipliedChecked_) {
+        premultipliedChecked_ = true;
+        SDL_BlendMode custom =
+            SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
+                                       SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+        if (SDL_SetRenderDrawBlendMode(renderer_, custom) == 0) {
+          premultiplied_ = custom;
+        } else {
+          premultiplied_ = SDL_BLENDMODE_BLEND;
+          logMessage(LogLevel::Info, "sdl", "this renderer has no premultiplied blending; using alpha blending");
+        }
+      }
+      return premultiplied_;
+  }
+  return SDL_BLENDMODE_BLEND;
+}
+
+void SdlRenderer::drawTriangles(const Texture* texture, const Vertex* vertices, int count, BlendMode blend) {
+  if (!vertices || count < 3) return;
+  count -= count % 3;
+  if (!clips_.empty() && (clips_.back().w <= 0 || clips_.back().h <= 0)) return;  // clipped away
+  if (texture && !texture->surface()) return;
+  if (!batch_.empty() && (texture != batchTexture_ || blend != batchBlend_)) flush();
+  if (texture && !textureFor(texture)) return;
+  batchTexture_ = texture;
+  batchBlend_ = blend;
+  const float sx = view_.scaleX();
+  const float sy = view_.scaleY();
+  const float height = view_.getFrameSize().height;
+  size_t start = batch_.size();
+  batch_.resize(start + static_cast<size_t>(count));
+  SDL_Vertex* out = batch_.data() + start;
+  for (int i = 0; i < count; ++i) {
+    const Vertex& v = vertices[i];
+    out[i].position = SDL_FPoint{v.x * sx, height - v.y * sy};
+    out[i].color = SDL_Color{v.color.r, v.color.g, v.color.b, v.color.a};
+    out[i].tex_coord = SDL_FPoint{v.u, v.v};
+  }
+}
+
+void SdlRenderer::flush() {
+  if (batch_.empty()) return;
+  SDL_Texture* sdl = nullptr;
+  SDL_BlendMode mode = sdlBlend(batchBlend_);
+  if (batchTexture_) {
+    auto it = uploaded_.find(batchTexture_);
+    if (it == uploaded_.end()) {  // released since it was drawn
+      batch_.clear();
+      return;
+    }
+    sdl = it->second.texture;
+    if (it->second.blend != mode) {
+      SDL_SetTextureBlendMode(sdl, mode);
+      it->second.blend = mode;
+    }
+  } else {
+    SDL_SetRenderDrawBlendMode(renderer_, mode);
+  }
+  if (SDL_RenderGeometry(renderer_, sdl, batch_.data(), static_cast<int>(batch_.size()), nullptr, 0) != 0) {
+    logMessage(LogLevel::Error, "sdl", "drawing failed: %s", SDL_GetError());
+  }
+  ++stats_.geometryCalls;
+  stats_.triangles += static_cast<long>(batch_.size() / 3);
+  batch_.clear();
+}
+
+void SdlRenderer::pushScissor(const Rect& box) {
+  flush();
+  const float sx = view_.scaleX();
+  const float sy = view_.scaleY();
+  const float height = view_.getFrameSize().height;
+  long left = std::lround(box.minX() * sx);
+  long right = std::lround(box.maxX() * sx);
+  long top = std::lround(height - box.maxY() * sy);
+  long bottom = std::lround(height - box.minY() * sy);
+  SDL_Rect pixels{static_cast<int>(left), static_cast<int>(top), static_cast<int>(std::max(0L, right - left)),
+                  static_cast<int>(std::max(0L, bottom - top))};
+  if (!clips_.empty()) {
+    SDL_Rect below = clips_.back();
+    SDL_Rect both{};
+    if (SDL_IntersectRect(&below, &pixels, &both)) pixels = both;
+    else pixels = SDL_Rect{pixels.x, pixels.y, 0, 0};
+  }
+  clips_.push_back(pixels);
+  applyClip();
+}
+
+void SdlRenderer::popScissor() {
+  if (clips_.empty()) {
+    logMessage(LogLevel::Warning, "sdl", "popScissor without a matching pushScissor");
+    return;
+  }
+  flush();
+  clips_.pop_back();
+  applyClip();
+}
+
+void SdlRenderer::applyClip() {
+  if (clips_.empty() || clips_.back().w <= 0 || clips_.back().h <= 0) {
+    // An empty box draws nothing (drawTriangles drops the triangles), so no clip is needed.
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    return;
+  }
+  SDL_RenderSetClipRect(renderer_, &clips_.back());
+}
+
+void SdlRenderer::endFrame() {
+  flush();
+  if (!clips_.empty()) {
+    logMessage(LogLevel::Warning, "sdl", "%zu scissor box(es) still open at the end of the frame", clips_.size());
+    clips_.clear();
+    applyClip();
+  }
+  if (present_) SDL_RenderPresent(renderer_);
+}
+
+void SdlRenderer::textureReleased(const Texture* texture) {
+  if (texture == batchTexture_) flush();
+  auto it = uploaded_.find(texture);
+  if (it == uploaded_.end()) return;
+  SDL_DestroyTexture(it->second.texture);
+  uploaded_.erase(it);
+  if (texture == batchTexture_) batchTexture_ = nullptr;
+}
+
+void SdlRenderer::reloadAllTextures() {
+  flush();
+  for (auto& entry : uploaded_) SDL_DestroyTexture(entry.second.texture);
+  uploaded_.clear();
+  batchTexture_ = nullptr;
+}
+
+bool SdlRenderer::savePng(const std::string& path) {
+  flush();
+  int width = 0, height = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0 || width <= 0 || height <= 0) {
+    logMessage(LogLevel::Error, "sdl", "cannot read the frame size: %s", SDL_GetError());
+    return false;
+  }
+  SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!shot) {
+    logMessage(LogLevel::Error, "sdl", "cannot make a %dx%d image: %s", width, height, SDL_GetError());
+    return false;
+  }
+  bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels, shot->pitch) == 0;
+  if (!ok) {
+    logMessage(LogLevel::Error, "sdl", "cannot read the frame: %s", SDL_GetError());
+  } else {
+    // The screen is opaque: whatever alpha blending left in the target's alpha is not part of the picture.
+    for (int y = 0; y < height; ++y) {
+      auto* row = static_cast<uint8_t*>(shot->pixels) + static_cast<ptrdiff_t>(y) * shot->pitch;
+      for (int x = 0; x < width; ++x) row[4 * x + 3] = 255;
+    }
+    ok = IMG_SavePNG(shot, path.c_str()) == 0;
+    if (!ok) logMessage(LogLevel::Error, "sdl", "cannot write %s: %s", path.c_str(), IMG_GetError());
+  }
+  SDL_FreeSurface(shot);
+  return ok;
+}

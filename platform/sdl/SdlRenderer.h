@@ -1,0 +1,74 @@
+#pragma once
+// The desktop renderer: textured and plain triangles through SDL_RenderGeometry.
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <SDL.h>
+
+#include "Renderer.h"
+
+class GLView;
+
+/// Draws the engine's triangles with an SDL renderer. Design points are mapped to pixels with the
+/// exact-fit scale of the GL view (y flipped: design origin bottom left, pixels top left).
+///
+/// Consecutive triangles of the same texture and blend mode are collected and drawn by one
+/// SDL_RenderGeometry call. A texture is uploaded from its surface on first draw and again when
+/// its version changes. The SDL renderer and the view are not owned and must outlive this object;
+/// the uploaded SDL textures are owned and destroyed with it.
+class SdlRenderer final : public Renderer {
+ public:
+  /// Counts of the frame so far (reset by beginFrame).
+  struct Stats {
+    int geometryCalls = 0;  ///< SDL_RenderGeometry calls
+    long triangles = 0;
+    int uploads = 0;  ///< textures (re-)uploaded
+  };
+
+  SdlRenderer(SDL_Renderer* renderer, const GLView& view);
+  ~SdlRenderer() override;
+  SdlRenderer(const SdlRenderer&) = delete;
+  SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+  void beginFrame(Color4 clear) override;
+  void drawTriangles(const Texture* texture, const Vertex* vertices, int count, BlendMode blend) override;
+  void pushScissor(const Rect& box) override;
+  void popScissor() override;
+  void endFrame() override;
+  void textureReleased(const Texture* texture) override;
+  void reloadAllTextures() override;
+
+  /// Draws what is collected so far (the frame is not presented).
+  void flush();
+  /// Writes the current target (drawn so far, not yet presented) to a PNG file; false (logged) on failure.
+  bool savePng(const std::string& path);
+  /// When off, endFrame does not present (benchmarks and screenshots of a frame in progress).
+  void setPresentEnabled(bool on) { present_ = on; }
+  const Stats& stats() const { return stats_; }
+  SDL_Renderer* sdlRenderer() const { return renderer_; }
+  /// Number of textures currently uploaded.
+  size_t uploadedTextures() const { return uploaded_.size(); }
+
+ private:
+  struct Uploaded {
+    SDL_Texture* texture = nullptr;
+    uint32_t version = 0;
+    SDL_BlendMode blend = SDL_BLENDMODE_INVALID;
+  };
+  SDL_Texture* textureFor(const Texture* texture);
+  SDL_BlendMode sdlBlend(BlendMode mode);
+  void applyClip();
+
+  SDL_Renderer* renderer_;
+  const GLView& view_;
+  std::unordered_map<const Texture*, Uploaded> uploaded_;
+  std::vector<SDL_Vertex> batch_;
+  const Texture* batchTexture_ = nullptr;
+  BlendMode batchBlend_ = BlendMode::Alpha;
+  std::vector<SDL_Rect> clips_;  // pixel boxes, each already intersected with the one below
+  SDL_BlendMode premultiplied_ = SDL_BLENDMODE_INVALID;
+  bool premultipliedChecked_ = false;
+  bool present_ = true;
+  Stats stats_;
+};

@@ -1,0 +1,9 @@
+// The desktop player: the game's application object in an SDL window.
+#include <memory>
+
+#include "GameApplication.h"
+#include "SdlPlayer.h"
+
+int main(int argc, char** argv) {
+  return SdlPlayer::main(argc, argv, [] { return std::make_unique<GameApplication>(); });
+}

@@ -1,0 +1,179 @@
+// The player in-process: window events, mouse and keys reach the engine the way a device's would.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include "Application.h"
+#include "Director.h"
+#include "Engine.h"
+#include "GLView.h"
+#include "Layer.h"
+#include "Scene.h"
+#include "SdlPlayer.h"
+#include "SdlRenderer.h"
+#include "TouchDispatcher.h"
+
+namespace {
+
+/// Counts the lifecycle calls; launches into an empty scene of a 320 × 480 design.
+class CountingApp : public Application {
+ public:
+  bool applicationDidFinishLaunching() override {
+    Engine::get().view().setDesignResolutionSize(320, 480, ResolutionPolicy::ExactFit);
+    Engine::get().director().setContentScaleFactor(2.0f);
+    Engine::get().director().runWithScene(Scene::create());
+    return true;
+  }
+  void applicationDidEnterBackground() override { ++backgrounds; }
+  void applicationWillEnterForeground() override { ++foregrounds; }
+  int backgrounds = 0, foregrounds = 0;
+};
+
+/// Records what the touch dispatcher hands it.
+struct Finger : TouchDelegate {
+  bool touchBegan(Touch* t) override {
+    events.push_back("began " + pointToIntString(t->getLocation()));
+    return true;
+  }
+  void touchMoved(Touch* t) override { events.push_back("moved " + pointToIntString(t->getLocation())); }
+  void touchEnded(Touch* t) override { events.push_back("ended " + pointToIntString(t->getLocation())); }
+  void touchCancelled(Touch*) override { events.push_back("cancelled"); }
+  std::vector<std::string> events;
+};
+
+class BackKeyLayer : public Layer {
+ public:
+  static BackKeyLayer* create() {
+    auto* layer = new BackKeyLayer();
+    layer->init();
+    layer->autorelease();
+    return layer;
+  }
+  void keyBackClicked() override { ++presses; }
+  int presses = 0;
+};
+
+class PlayerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Engine::reset();
+    player = std::make_unique<SdlPlayer>(PlayerOptions{});
+    ASSERT_TRUE(player->open()) << "set SDL_VIDEODRIVER=offscreen";
+    ASSERT_TRUE(player->launch(app));
+    Engine::get().touch().addTargetedDelegate(&finger, 0, true);
+    player->frame(SdlPlayer::kFixedDelta);
+  }
+  void TearDown() override {
+    Engine::get().touch().removeDelegate(&finger);
+    player.reset();
+    Engine::reset();
+  }
+  void push(SDL_Event event) {
+    SDL_PushEvent(&event);
+    player->frame(SdlPlayer::kFixedDelta);
+  }
+  SDL_Event mouse(Uint32 type, int x, int y, bool pressed) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+      e.motion.windowID = SDL_GetWindowID(player->window());
+      e.motion.x = x;
+      e.motion.y = y;
+      e.motion.state = pressed ? SDL_BUTTON_LMASK : 0;
+    } else {
+      e.button.windowID = SDL_GetWindowID(player->window());
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.state = pressed ? SDL_PRESSED : SDL_RELEASED;
+      e.button.x = x;
+      e.button.y = y;
+    }
+    return e;
+  }
+  SDL_Event window(Uint8 what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = SDL_GetWindowID(player->window());
+    e.window.event = what;
+    return e;
+  }
+  SDL_Event key(SDL_Keycode sym, bool repeat = false) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.windowID = SDL_GetWindowID(player->window());
+    e.key.keysym.sym = sym;
+    e.key.repeat = repeat;
+    return e;
+  }
+
+  CountingApp app;
+  Finger finger;
+  std::unique_ptr<SdlPlayer> player;
+};
+
+TEST_F(PlayerTest, TheWindowIsTheFrame) {
+  EXPECT_EQ(Engine::get().view().getFrameSize(), Size(640, 960));
+  EXPECT_NE(dynamic_cast<SdlRenderer*>(&Engine::get().renderer()), nullptr);
+  SDL_SetWindowSize(player->window(), 320, 400);
+  player->frame(SdlPlayer::kFixedDelta);
+  EXPECT_EQ(Engine::get().view().getFrameSize(), Size(320, 400));
+  EXPECT_EQ(Engine::get().view().getDesignResolutionSize(), Size(320, 480)) << "exact fit keeps the design";
+}
+
+TEST_F(PlayerTest, TheMouseIsOneFinger) {
+  push(mouse(SDL_MOUSEMOTION, 10, 10, false));  // hovering is no touch
+  push(mouse(SDL_MOUSEBUTTONDOWN, 100, 960 - 200, true));
+  push(mouse(SDL_MOUSEMOTION, 120, 960 - 200, true));
+  push(mouse(SDL_MOUSEBUTTONUP, 140, 960 - 220, false));
+  push(mouse(SDL_MOUSEMOTION, 150, 960 - 200, false));
+  EXPECT_EQ(finger.events, (std::vector<std::string>{"began {50,100}", "moved {60,100}", "ended {70,110}"}));
+
+  // On a stretched window the pixel is mapped through the current frame.
+  SDL_SetWindowSize(player->window(), 320, 480);
+  player->frame(SdlPlayer::kFixedDelta);
+  finger.events.clear();
+  push(mouse(SDL_MOUSEBUTTONDOWN, 160, 240, true));
+  push(mouse(SDL_MOUSEBUTTONUP, 160, 240, false));
+  EXPECT_EQ(finger.events, (std::vector<std::string>{"began {160,240}", "ended {160,240}"}));
+}
+
+TEST_F(PlayerTest, EscapeAndBackspaceAreTheBackKey) {
+  BackKeyLayer* layer = BackKeyLayer::create();
+  layer->setKeypadEnabled(true);
+  Engine::get().director().getRunningScene()->addChild(layer);
+  push(key(SDLK_ESCAPE));
+  push(key(SDLK_BACKSPACE));
+  push(key(SDLK_BACKSPACE, true));  // auto-repeat is not another press
+  push(key(SDLK_a));
+  EXPECT_EQ(layer->presses, 2);
+}
+
+TEST_F(PlayerTest, MinimisingGoesToTheBackgroundAndRestoringComesBack) {
+  push(mouse(SDL_MOUSEBUTTONDOWN, 100, 100, true));
+  push(window(SDL_WINDOWEVENT_MINIMIZED));
+  EXPECT_EQ(app.backgrounds, 1);
+  EXPECT_TRUE(player->inBackground());
+  EXPECT_EQ(finger.events.back(), "cancelled") << "a finger down when the app leaves is cancelled";
+  push(window(SDL_WINDOWEVENT_MINIMIZED));
+  push(window(SDL_WINDOWEVENT_RESTORED));
+  push(window(SDL_WINDOWEVENT_RESTORED));  // a restore that follows no minimise changes nothing
+  EXPECT_EQ(app.backgrounds, 1);
+  EXPECT_EQ(app.foregrounds, 1);
+  EXPECT_FALSE(player->inBackground());
+}
+
+TEST_F(PlayerTest, ClosingTheWindowRunsTheBackgroundHandlerAndQuits) {
+  SDL_Event close = window(SDL_WINDOWEVENT_CLOSE);
+  SDL_PushEvent(&close);
+  EXPECT_EQ(player->run(app), SdlPlayer::kExitOk);  // the real-clock loop
+  EXPECT_EQ(app.backgrounds, 1);
+  EXPECT_EQ(player->framesRun(), 0);
+}
+
+TEST_F(PlayerTest, TheDirectorEndingQuits) {
+  Engine::get().director().end();
+  EXPECT_EQ(player->run(app), SdlPlayer::kExitOk);
+  EXPECT_EQ(app.backgrounds, 0);
+  EXPECT_EQ(player->framesRun(), 1);
+}
+
+}  // namespace

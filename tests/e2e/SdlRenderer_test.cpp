@@ -1,0 +1,215 @@
+// The SDL renderer drawing into a software surface: mapping, colours, blending, batching,
+// clipping, texture uploads and screenshots.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <filesystem>
+
+#include "Director.h"
+#include "E2eSupport.h"
+#include "Engine.h"
+#include "GLView.h"
+#include "Log.h"
+#include "RefPtr.h"
+#include "SdlRenderer.h"
+#include "Texture.h"
+
+namespace {
+
+/// A 64 × 64 pixel target over a 32 × 32 design (two pixels a point), cleared to black.
+class RendererTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Engine::reset();
+    Engine::get().director().setContentScaleFactor(2.0f);
+    view.setFrameSize(64, 64);
+    view.setDesignResolutionSize(32, 32, ResolutionPolicy::ExactFit);
+    target = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
+    sdl = SDL_CreateSoftwareRenderer(target);
+    ASSERT_NE(sdl, nullptr) << SDL_GetError();
+    renderer = std::make_unique<SdlRenderer>(sdl, view);
+    renderer->setPresentEnabled(false);
+    renderer->beginFrame(Color4{0, 0, 0, 255});
+  }
+  void TearDown() override {
+    renderer.reset();
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(target);
+    Engine::reset();
+  }
+
+  /// Pixel (x, y) of the target, origin top left.
+  Color3 pixel(int x, int y) {
+    renderer->flush();
+    const auto* row = static_cast<const uint8_t*>(target->pixels) + y * target->pitch;
+    return Color3{row[4 * x], row[4 * x + 1], row[4 * x + 2]};
+  }
+  /// The quad of a design rectangle as two triangles.
+  static std::vector<Vertex> quad(Rect r, Color4 c) {
+    Vertex bl{r.minX(), r.minY(), c, 0, 1}, br{r.maxX(), r.minY(), c, 1, 1};
+    Vertex tl{r.minX(), r.maxY(), c, 0, 0}, tr{r.maxX(), r.maxY(), c, 1, 0};
+    return {bl, br, tl, tl, br, tr};
+  }
+  void fill(Rect r, Color4 c, const Texture* texture = nullptr, BlendMode blend = BlendMode::Alpha) {
+    std::vector<Vertex> v = quad(r, c);
+    renderer->drawTriangles(texture, v.data(), static_cast<int>(v.size()), blend);
+  }
+  static RefPtr<Texture> solid(Color4 c, int size = 4) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, c.r, c.g, c.b, c.a));
+    return RefPtr<Texture>(Texture::createFromSurface(s, "solid"));
+  }
+
+  GLView view;
+  SDL_Surface* target = nullptr;
+  SDL_Renderer* sdl = nullptr;
+  std::unique_ptr<SdlRenderer> renderer;
+};
+
+const Color3 kBlack{0, 0, 0};
+
+TEST_F(RendererTest, DesignPointsMapToPixelsWithYUp) {
+  fill(Rect(0, 0, 16, 8), Color4{255, 0, 0, 255});  // bottom-left quarter-wide strip
+  EXPECT_EQ(pixel(1, 62), (Color3{255, 0, 0}));
+  EXPECT_EQ(pixel(30, 49), (Color3{255, 0, 0}));
+  EXPECT_EQ(pixel(1, 46), kBlack);  // above the strip
+  EXPECT_EQ(pixel(33, 62), kBlack);  // right of it
+  EXPECT_EQ(pixel(1, 1), kBlack);
+
+  // Exact fit stretches: a frame twice as wide as high keeps the design rectangle filling it.
+  view.setFrameSize(64, 32);
+  renderer->beginFrame(Color4{0, 0, 0, 255});
+  fill(Rect(16, 16, 16, 16), Color4{0, 255, 0, 255});  // the top-right design quarter
+  EXPECT_EQ(pixel(40, 5), (Color3{0, 255, 0}));
+  EXPECT_EQ(pixel(40, 20), kBlack);
+  EXPECT_EQ(pixel(20, 5), kBlack);
+}
+
+TEST_F(RendererTest, TexturesAreTintedAndBlended) {
+  RefPtr<Texture> white = solid(Color4{255, 255, 255, 255});
+  fill(Rect(0, 0, 32, 32), Color4{0, 0, 255, 255});
+  fill(Rect(0, 0, 16, 32), Color4{255, 255, 0, 255}, white.get());        // tinted opaque yellow
+  fill(Rect(16, 0, 8, 32), Color4{255, 0, 0, 128}, white.get());          // half-transparent red
+  fill(Rect(24, 0, 8, 32), Color4{0, 255, 0, 255}, white.get(), BlendMode::Additive);  // blue + green
+  EXPECT_EQ(pixel(10, 10), (Color3{255, 255, 0}));
+  Color3 half = pixel(40, 10);
+  EXPECT_NEAR(half.r, 128, 3);
+  EXPECT_EQ(half.g, 0);
+  EXPECT_NEAR(half.b, 127, 3);
+  EXPECT_EQ(pixel(56, 10), (Color3{0, 255, 255}));
+  // A texture's own transparent pixels let the background through.
+  RefPtr<Texture> clear = solid(Color4{255, 255, 255, 0});
+  fill(Rect(0, 0, 32, 32), Color4{255, 255, 255, 255}, clear.get());
+  EXPECT_EQ(pixel(56, 10), (Color3{0, 255, 255}));
+}
+
+TEST_F(RendererTest, ConsecutiveDrawsOfOneTextureAndBlendShareOneCall) {
+  RefPtr<Texture> a = solid(Color4{255, 0, 0, 255});
+  RefPtr<Texture> b = solid(Color4{0, 255, 0, 255});
+  for (int i = 0; i < 100; ++i) fill(Rect(i % 30, 1, 1, 1), Color4{}, a.get());
+  renderer->flush();
+  EXPECT_EQ(renderer->stats().geometryCalls, 1);
+  EXPECT_EQ(renderer->stats().triangles, 200);
+  EXPECT_EQ(renderer->stats().uploads, 1);
+
+  renderer->beginFrame(Color4{});
+  for (int i = 0; i < 10; ++i) fill(Rect(1, 1, 1, 1), Color4{}, i % 2 ? a.get() : b.get());
+  fill(Rect(1, 1, 1, 1), Color4{});                                          // plain colour
+  fill(Rect(1, 1, 1, 1), Color4{});                                          // joins it
+  fill(Rect(1, 1, 1, 1), Color4{}, a.get());                                 // texture again
+  fill(Rect(1, 1, 1, 1), Color4{}, a.get(), BlendMode::Additive);            // other blend
+  renderer->endFrame();
+  EXPECT_EQ(renderer->stats().geometryCalls, 13);
+  EXPECT_EQ(renderer->stats().uploads, 1) << "only b is new; a stays uploaded from frame to frame";
+}
+
+TEST_F(RendererTest, ScissorBoxesNestAndIntersect) {
+  renderer->pushScissor(Rect(0, 0, 16, 32));  // left half
+  renderer->pushScissor(Rect(8, 8, 24, 24));  // with the top-right part: x 8…16, y 8…32
+  fill(Rect(0, 0, 32, 32), Color4{255, 0, 0, 255});
+  renderer->popScissor();
+  EXPECT_EQ(pixel(20, 10), (Color3{255, 0, 0}));
+  EXPECT_EQ(pixel(12, 10), kBlack);   // left of the inner box
+  EXPECT_EQ(pixel(40, 10), kBlack);   // right of the outer box
+  EXPECT_EQ(pixel(20, 50), kBlack);   // below the inner box
+  fill(Rect(0, 0, 32, 32), Color4{0, 255, 0, 255});  // only the outer box now
+  EXPECT_EQ(pixel(12, 10), (Color3{0, 255, 0}));
+  EXPECT_EQ(pixel(40, 10), kBlack);
+  renderer->pushScissor(Rect(20, 0, 4, 4));  // outside the outer box: nothing at all
+  fill(Rect(0, 0, 32, 32), Color4{0, 0, 255, 255});
+  renderer->popScissor();
+  renderer->popScissor();
+  EXPECT_EQ(pixel(12, 10), (Color3{0, 255, 0}));
+  fill(Rect(0, 0, 32, 32), Color4{255, 255, 255, 255});  // unclipped again
+  EXPECT_EQ(pixel(60, 60), (Color3{255, 255, 255}));
+
+  LogCapture log;
+  renderer->popScissor();
+  renderer->pushScissor(Rect(0, 0, 1, 1));
+  renderer->endFrame();
+  EXPECT_TRUE(log.contains("popScissor without a matching pushScissor"));
+  EXPECT_TRUE(log.contains("still open at the end of the frame"));
+}
+
+TEST_F(RendererTest, NewPixelsAreUploadedAgainAndReleasedTexturesForgotten) {
+  RefPtr<Texture> texture = solid(Color4{255, 0, 0, 255});
+  fill(Rect(0, 0, 32, 32), Color4{}, texture.get());
+  EXPECT_EQ(pixel(5, 5), (Color3{255, 0, 0}));
+  EXPECT_EQ(renderer->uploadedTextures(), 1u);
+
+  SDL_Surface* blue = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_FillRect(blue, nullptr, SDL_MapRGBA(blue->format, 0, 0, 255, 255));
+  // Texture::replaceSurface tells the installed renderer; this one is not installed, so the
+  // version check is what notices.
+  texture->replaceSurface(blue);
+  fill(Rect(0, 0, 32, 32), Color4{}, texture.get());
+  EXPECT_EQ(pixel(5, 5), (Color3{0, 0, 255}));
+  EXPECT_EQ(renderer->stats().uploads, 2);
+
+  renderer->textureReleased(texture.get());
+  EXPECT_EQ(renderer->uploadedTextures(), 0u);
+  fill(Rect(0, 0, 32, 32), Color4{}, texture.get());
+  renderer->reloadAllTextures();
+  EXPECT_EQ(renderer->uploadedTextures(), 0u);
+  fill(Rect(0, 0, 32, 32), Color4{0, 255, 0, 255});
+  EXPECT_EQ(pixel(5, 5), (Color3{0, 255, 0}));
+}
+
+TEST_F(RendererTest, ReleasingTheTextureOfTheOpenBatchDrawsItFirst) {
+  RefPtr<Texture> texture = solid(Color4{255, 0, 0, 255});
+  fill(Rect(0, 0, 32, 32), Color4{}, texture.get());
+  renderer->textureReleased(texture.get());
+  EXPECT_EQ(renderer->stats().geometryCalls, 1);
+  EXPECT_EQ(pixel(5, 5), (Color3{255, 0, 0}));
+}
+
+TEST_F(RendererTest, ScreenshotWritesTheFrameDrawnSoFar) {
+  fill(Rect(0, 16, 32, 16), Color4{255, 0, 0, 128});  // top half, half transparent
+  fill(Rect(0, 0, 32, 16), Color4{0, 200, 0, 255});
+  e2e::ScratchDir dir;
+  ASSERT_TRUE(renderer->savePng(dir.file("shot.png")));
+  e2e::Image image(dir.file("shot.png"));
+  ASSERT_TRUE(image.ok());
+  EXPECT_EQ(image.width(), 64);
+  EXPECT_EQ(image.pixel(5, 60), (Color3{0, 200, 0}));
+  EXPECT_NEAR(image.pixel(5, 5).r, 128, 3);
+  LogCapture log;
+  EXPECT_FALSE(renderer->savePng("/nonexistent/folder/shot.png"));
+  EXPECT_TRUE(log.contains("cannot write"));
+}
+
+TEST_F(RendererTest, IgnoresDegenerateInput) {
+  Vertex v[2] = {};
+  renderer->drawTriangles(nullptr, v, 2, BlendMode::Alpha);
+  renderer->drawTriangles(nullptr, nullptr, 6, BlendMode::Alpha);
+  std::vector<Vertex> seven = quad(Rect(0, 0, 32, 32), Color4{255, 0, 0, 255});
+  seven.push_back(seven[0]);
+  renderer->drawTriangles(nullptr, seven.data(), 7, BlendMode::Alpha);  // the stray vertex is dropped
+  renderer->flush();
+  EXPECT_EQ(renderer->stats().triangles, 2);
+  EXPECT_EQ(pixel(5, 5), (Color3{255, 0, 0}));
+}
+
+}  // namespace
