@@ -1,0 +1,366 @@
+#include "QZFBUtil.h"
+
+#include <json/json.h>
+
+#include <cinttypes>
+#include <cmath>
+#include <ctime>
+#include <memory>
+#include <sstream>
+#include <utility>
+#include <vector>
+
+#include "Engine.h"
+#include "FileUtils.h"
+#include "JavaBridge.h"
+#include "Log.h"
+#include "PictureDownloader.h"
+#include "Player.h"
+#include "QZStorage.h"
+
+namespace {
+
+/// Parses a reply; false for empty or malformed text, or when the top level is not an object.
+bool parseReply(const std::string& text, Json::Value& root) {
+  if (text.empty()) return false;
+  Json::CharReaderBuilder builder;
+  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+  std::string errors;
+  try {
+    if (!reader->parse(text.data(), text.data() + text.size(), &root, &errors)) return false;
+  } catch (const std::exception&) {
+    return false;  // nesting beyond the reader's limit
+  }
+  return root.isObject();
+}
+
+/// The "data" array of a reply: null when missing (no elements), false when it is not an array.
+bool dataArray(const Json::Value& root, const Json::Value*& data) {
+  data = &root["data"];
+  return data->isNull() || data->isArray();
+}
+
+/// The string member, or the fallback when missing; false when it holds another type.
+bool stringMember(const Json::Value& object, const char* key, const char* fallback, std::string& out) {
+  const Json::Value& value = object[key];
+  if (value.isNull()) {
+    out = fallback;
+    return true;
+  }
+  if (!value.isString()) return false;
+  out = value.asString();
+  return true;
+}
+
+/// The object member, or an empty object when missing; false when it holds another type.
+bool objectMember(const Json::Value& object, const char* key, const Json::Value*& out) {
+  static const Json::Value empty(Json::objectValue);
+  const Json::Value& value = object[key];
+  if (value.isNull()) {
+    out = &empty;
+    return true;
+  }
+  if (!value.isObject()) return false;
+  out = &value;
+  return true;
+}
+
+/// A whole number (0 when missing); false for any other type or an out-of-range number.
+bool integerMember(const Json::Value& object, const char* key, long long& out) {
+  const Json::Value& value = object[key];
+  if (value.isNull()) {
+    out = 0;
+    return true;
+  }
+  if (value.isInt64()) {
+    out = value.asInt64();
+    return true;
+  }
+  if (value.isDouble() && std::fabs(value.asDouble()) < 9.0e18) {
+    out = static_cast<long long>(value.asDouble());
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+QZFBUtil* QZFBUtil::sharedManager() {
+  static QZFBUtil* instance = [] {
+    auto* created = new QZFBUtil();
+    if (!created->init()) {
+      created->release();
+      return static_cast<QZFBUtil*>(nullptr);
+    }
+    return created;
+  }();
+  return instance;
+}
+
+bool QZFBUtil::init() {
+  downloader.reset();
+  scoresLoaded = requestsLoaded = friendListsLoaded = false;
+  m_requestAllCount = m_LeaderboardCount = m_requestCount = 0;
+  return true;
+}
+
+bool QZFBUtil::FB_isLogined() { return facebook_IsSessionValidJNI(); }
+
+void QZFBUtil::FB_Login() { facebook_loginJNI(); }
+
+void QZFBUtil::FB_PostToWall(long a, long b) {
+  if (Player* player = Player::sharedPlayer()) player->isFacebookPosted = true;
+  facebook_postToWallJNI(static_cast<int>(b), static_cast<int>(a));
+}
+
+void QZFBUtil::FB_PostToWallSilent(long a, long b) {
+  if (Player* player = Player::sharedPlayer()) player->isFacebookPosted = true;
+  facebook_postToWallSilentJNI(static_cast<int>(b), static_cast<int>(a));
+}
+
+void QZFBUtil::processSendScore(long score, bool alsoGet) {
+  facebook_postScoreJNI(static_cast<int>(score), alsoGet ? 1 : 0);
+}
+
+void QZFBUtil::FB_SendScore(long score) { processSendScore(score, false); }
+
+void QZFBUtil::FB_SendAndGetScores(long score) {
+  facebook_showFriendListsJNI();
+  processSendScore(score, true);
+}
+
+void QZFBUtil::FB_GetScores() {
+  scoresLoaded = false;
+  facebook_showFriendListsJNI();
+  facebook_showScoresJNI();
+}
+
+void QZFBUtil::FB_GetRequests() {
+  requestsLoaded = false;
+  facebook_showRequestsJNI();
+}
+
+void QZFBUtil::FB_SendRequest(const std::string& uid, REQUEST_TYPE type) {
+  facebook_sendRequestJNI(uid.c_str(), static_cast<int>(type));
+}
+
+void QZFBUtil::FB_DeleteRequests(const std::string& uid, REQUEST_TYPE type) {
+  for (int i = 0; i < m_requestAllCount; ++i) {
+    const STRUCT_REQUEST_ENTRY& entry = allRequests[i];
+    if (entry.fromUID == uid && entry.type == type) facebook_deleteRequestJNI(entry.requestId.c_str());
+  }
+}
+
+void QZFBUtil::FB_DownloadReqImages() {
+  std::vector<std::string> uids;
+  for (int i = 0; i < m_requestCount; ++i) uids.push_back(requests[i].fromUID);
+  startDownload(uids);
+}
+
+void QZFBUtil::networkClose() { downloader.reset(); }
+
+long QZFBUtil::getLeaderboardEntryMaxScore() const {
+  long best = 0;
+  for (int i = 0; i < m_LeaderboardCount; ++i) best = std::max(best, leaderboard[i].score);
+  return best;
+}
+
+bool QZFBUtil::isMySelf(const std::string& uid) {
+  currentUserUID = facebook_getCurrentUserUIDJNI();
+  return !currentUserUID.empty() && uid == currentUserUID;
+}
+
+bool QZFBUtil::isAllowToAsk(const std::string& uid) const {
+  const long asked = QZStorage::sharedManager()->getIntForKey("FBS" + uid);
+  return now() - asked > kGiftWindow;
+}
+
+void QZFBUtil::askGift(int index) { FB_SendRequest(leaderboard[index].uid, REQUEST_ASK); }
+
+void QZFBUtil::recordAskGiftTime(int index) {
+  QZStorage::sharedManager()->setIntForKey(static_cast<int>(now()), "FBS" + leaderboard[index].uid);
+}
+
+void QZFBUtil::sendGift(int index) {
+  const std::string uid = leaderboard[index].uid;
+  FB_SendRequest(uid, REQUEST_COINS);
+  FB_DeleteRequests(uid, REQUEST_ASK);
+}
+
+void QZFBUtil::receiveGift(int index) {
+  const std::string uid = leaderboard[index].uid;
+  FB_DeleteRequests(uid, REQUEST_COINS);
+  QZStorage::sharedManager()->setIntForKey(static_cast<int>(now()), "FBA" + uid);
+}
+
+bool QZFBUtil::isAllowToReceive(const std::string& uid, REQUEST_TYPE type) const {
+  bool held = false;
+  for (int i = 0; i < m_requestCount && !held; ++i) held = requests[i].fromUID == uid && requests[i].type == type;
+  if (!held) return false;
+  switch (type) {
+    case REQUEST_ASK: return true;
+    case REQUEST_COINS: return now() - QZStorage::sharedManager()->getIntForKey("FBA" + uid) > kGiftWindow;
+    case REQUEST_NONE: break;
+  }
+  return false;
+}
+
+void QZFBUtil::fbOnLoadedScores() {
+  logLine("fbOnLoadedScores");
+  const std::string text = facebook_getScoresResponseJNI();
+  logLine("string from Java: %s", text.c_str());
+  Json::Value root;
+  const Json::Value* data = nullptr;
+  if (!parseReply(text, root)) return;
+  if (!dataArray(root, data)) {
+    logLine("fbOnLoadedScores: \"data\" is not an array; reply ignored");
+    return;
+  }
+  if (data->empty()) {
+    m_LeaderboardCount = 0;
+    scoresLoaded = true;
+    return;
+  }
+  // Read everything first, so that a reply with a member of the wrong type changes nothing.
+  std::vector<STRUCT_LEADERBOARD_ENTRY> entries;
+  for (Json::ArrayIndex i = 0; i < data->size() && entries.size() < static_cast<size_t>(kMaxEntries); ++i) {
+    const Json::Value& element = (*data)[i];
+    const Json::Value* user = nullptr;
+    STRUCT_LEADERBOARD_ENTRY entry;
+    long long score = 0;
+    if (!element.isObject() || !objectMember(element, "user", user) ||
+        !stringMember(*user, "name", "unknown", entry.name) || !stringMember(*user, "id", "0", entry.uid) ||
+        !integerMember(element, "score", score)) {
+      logLine("fbOnLoadedScores: element %u of \"data\" is malformed; reply ignored", i);
+      return;
+    }
+    entry.score = static_cast<long>(score);
+    entries.push_back(std::move(entry));
+  }
+  m_LeaderboardCount = 0;
+  for (auto& entry : entries) leaderboard[m_LeaderboardCount++] = std::move(entry);
+  FB_RandomFriend();
+}
+
+void QZFBUtil::FB_RandomFriend() {
+  const std::string text = facebook_getFriendListsResponseJNI();
+  Json::Value root;
+  const Json::Value* data = nullptr;
+  if (!parseReply(text, root) || !dataArray(root, data)) return;
+  std::vector<STRUCT_LEADERBOARD_ENTRY> friends;
+  for (Json::ArrayIndex i = 0; i < data->size(); ++i) {
+    const Json::Value& element = (*data)[i];
+    STRUCT_LEADERBOARD_ENTRY entry;
+    long long uid = 0;
+    if (!element.isObject() || !stringMember(element, "name", "", entry.name)) {
+      logLine("FB_RandomFriend: element %u of the friend list is malformed; list ignored", i);
+      return;
+    }
+    if (element["uid"].isString()) {
+      entry.uid = element["uid"].asString();
+    } else if (integerMember(element, "uid", uid)) {
+      entry.uid = std::to_string(uid);
+    } else {
+      logLine("FB_RandomFriend: element %u of the friend list is malformed; list ignored", i);
+      return;
+    }
+    friends.push_back(std::move(entry));
+  }
+  for (auto& entry : friends) {
+    if (m_LeaderboardCount >= kMaxEntries) break;
+    bool present = false;
+    for (int k = 0; k < m_LeaderboardCount && !present; ++k) present = leaderboard[k].uid == entry.uid;
+    if (present) continue;
+    entry.score = 0;
+    leaderboard[m_LeaderboardCount++] = std::move(entry);
+  }
+  FB_PostGetScores();
+}
+
+void QZFBUtil::FB_PostGetScores() {
+  // Exchange sort, highest first; the order of equal scores follows from the exchanges.
+  for (int i = 0; i < m_LeaderboardCount; ++i) {
+    for (int j = i + 1; j < m_LeaderboardCount; ++j) {
+      if (leaderboard[i].score < leaderboard[j].score) std::swap(leaderboard[i], leaderboard[j]);
+    }
+  }
+  logLine("m_LeaderboardCount %d", m_LeaderboardCount);
+  for (int i = 0; i < m_LeaderboardCount; ++i) {
+    logLine("Name %s ID %s Score %ld", leaderboard[i].name.c_str(), leaderboard[i].uid.c_str(), leaderboard[i].score);
+  }
+  scoresLoaded = true;
+  std::vector<std::string> uids;
+  for (int i = 0; i < m_LeaderboardCount; ++i) uids.push_back(leaderboard[i].uid);
+  startDownload(uids);
+}
+
+void QZFBUtil::fbOnLoadedRequests() {
+  logLine("fbOnLoadedRequests");
+  const std::string text = facebook_getRequestsResponseJNI();
+  logLine("string from Java: %s", text.c_str());
+  Json::Value root;
+  const Json::Value* data = nullptr;
+  if (!parseReply(text, root)) return;
+  if (!dataArray(root, data)) {
+    logLine("fbOnLoadedRequests: \"data\" is not an array; reply ignored");
+    return;
+  }
+  if (data->empty()) {
+    m_requestAllCount = 0;
+    m_requestCount = 0;
+    requestsLoaded = true;
+    return;
+  }
+  std::vector<STRUCT_REQUEST_ENTRY> entries;
+  for (Json::ArrayIndex i = 0; i < data->size() && entries.size() < static_cast<size_t>(kMaxEntries); ++i) {
+    const Json::Value& element = (*data)[i];
+    const Json::Value* from = nullptr;
+    STRUCT_REQUEST_ENTRY entry;
+    std::string kind;
+    if (!element.isObject() || !stringMember(element, "id", "", entry.requestId) ||
+        !objectMember(element, "from", from) || !stringMember(*from, "name", "unknown", entry.fromName) ||
+        !stringMember(*from, "id", "0", entry.fromUID) || !stringMember(element, "data", "", kind)) {
+      logLine("fbOnLoadedRequests: element %u of \"data\" is malformed; reply ignored", i);
+      return;
+    }
+    entry.type = kind == "ask" ? REQUEST_ASK : kind == "coins" ? REQUEST_COINS : REQUEST_NONE;
+    entries.push_back(std::move(entry));
+  }
+  m_requestAllCount = 0;
+  for (auto& entry : entries) allRequests[m_requestAllCount++] = std::move(entry);
+  logLine("m_requestAllCount %d", m_requestAllCount);
+  for (int i = 0; i < m_requestAllCount; ++i) {
+    const STRUCT_REQUEST_ENTRY& entry = allRequests[i];
+    logLine("Req_id %s Name %s ID %s Type %d", entry.requestId.c_str(), entry.fromName.c_str(), entry.fromUID.c_str(),
+            static_cast<int>(entry.type));
+  }
+  FB_PostGetRequests();
+}
+
+void QZFBUtil::FB_PostGetRequests() {
+  m_requestCount = 0;
+  for (int i = 0; i < m_requestAllCount; ++i) {
+    bool later = false;
+    for (int j = i + 1; j < m_requestAllCount && !later; ++j) {
+      later = allRequests[j].fromUID == allRequests[i].fromUID && allRequests[j].type == allRequests[i].type;
+    }
+    if (!later) requests[m_requestCount++] = allRequests[i];
+  }
+  logLine("m_requestCount %d", m_requestCount);
+  for (int i = 0; i < m_requestCount; ++i) {
+    const STRUCT_REQUEST_ENTRY& entry = requests[i];
+    logLine("Req_id %s Name %s ID %s Type %d", entry.requestId.c_str(), entry.fromName.c_str(), entry.fromUID.c_str(),
+            static_cast<int>(entry.type));
+  }
+  requestsLoaded = true;
+}
+
+void QZFBUtil::setClock(std::function<long()> clock) { clock_ = std::move(clock); }
+
+long QZFBUtil::now() const { return clock_ ? clock_() : static_cast<long>(std::time(nullptr)); }
+
+void QZFBUtil::startDownload(const std::vector<std::string>& uids) {
+  networkClose();
+  const std::string folder = Engine::get().files().writablePath();
+  downloader.reset(PictureDownloader::loadFacebookPicture(folder.c_str(), uids, static_cast<int>(uids.size())));
+}

@@ -1,0 +1,139 @@
+#pragma once
+// The game's side of the social network: asks the host activity (JavaBridge.h) to sign in, post
+// and show dialogs, turns its JSON replies into a leaderboard of friends and a list of requests,
+// keeps the gift time rules, and starts the download of the friends' profile pictures.
+//
+// Main thread only: the activity's callbacks arrive on the engine's thread.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "RefCounted.h"
+#include "RefPtr.h"
+
+class PictureDownloader;
+
+struct STRUCT_LEADERBOARD_ENTRY {
+  std::string name;
+  std::string uid;
+  long score = 0;
+};
+
+enum REQUEST_TYPE { REQUEST_NONE = 0, REQUEST_ASK = 1, REQUEST_COINS = 2 };
+
+struct STRUCT_REQUEST_ENTRY {
+  std::string requestId;
+  std::string fromUID;
+  std::string fromName;
+  REQUEST_TYPE type = REQUEST_NONE;
+};
+
+class QZFBUtil : public RefCounted {
+ public:
+  /// Entries each table holds at most.
+  static constexpr int kMaxEntries = 100;
+  /// Seconds between two gifts asked of (or received from) one person: six hours.
+  static constexpr long kGiftWindow = 21600;
+
+  /// The social service, created on the first call (kept for the whole process).
+  static QZFBUtil* sharedManager();
+
+  /// Clears counts, flags and the downloader; true.
+  bool init();
+
+  /// Do nothing: the session is the activity's.
+  void FB_CreateNewSession() {}
+  void FB_Logout() {}
+  /// The activity's session is valid.
+  bool FB_isLogined();
+  /// Asks the activity to sign in.
+  void FB_Login();
+  /// Marks the profile as having posted, then posts (b, a) to the wall.
+  void FB_PostToWall(long a, long b);
+  /// Marks the profile as having posted, then posts (b, a) without a dialog.
+  void FB_PostToWallSilent(long a, long b);
+  /// Posts the score; alsoGet asks the activity to fetch the scores afterwards.
+  void processSendScore(long score, bool alsoGet);
+  /// Posts the score.
+  void FB_SendScore(long score);
+  /// Shows the friend list, then posts the score and fetches the scores.
+  void FB_SendAndGetScores(long score);
+  /// Clears scoresLoaded and asks for the friend list and the scores.
+  void FB_GetScores();
+  /// Clears requestsLoaded and asks for the requests.
+  void FB_GetRequests();
+  /// Sends a request of the type to the person.
+  void FB_SendRequest(const std::string& uid, REQUEST_TYPE type);
+  /// Deletes every received request (duplicates included) of that sender and type.
+  void FB_DeleteRequests(const std::string& uid, REQUEST_TYPE type);
+  /// Downloads the pictures of the senders of the kept requests.
+  void FB_DownloadReqImages();
+  /// Releases the current download, if any (its thread runs on).
+  void networkClose();
+
+  /// The leaderboard's fields; the index is below m_LeaderboardCount.
+  std::string getLeaderboardEntryName(int index) const { return leaderboard[index].name; }
+  std::string getLeaderboardEntryUID(int index) const { return leaderboard[index].uid; }
+  long getLeaderboardEntryScore(int index) const { return leaderboard[index].score; }
+  /// The greatest score on the leaderboard, at least 0.
+  long getLeaderboardEntryMaxScore() const;
+  /// The kept requests' fields; the index is below m_requestCount.
+  REQUEST_TYPE getRequestEntryType(int index) const { return requests[index].type; }
+  std::string getRequestEntryFromName(int index) const { return requests[index].fromName; }
+  std::string getRequestEntryFromUID(int index) const { return requests[index].fromUID; }
+
+  /// Fetches the signed-in user's id; true when uid is that id (never for an empty id).
+  bool isMySelf(const std::string& uid);
+  /// True when the person was last asked for a gift more than six hours ago (or never).
+  bool isAllowToAsk(const std::string& uid) const;
+  /// Asks leaderboard[index] for a gift (recordAskGiftTime is a separate step).
+  void askGift(int index);
+  /// Stores now as the time leaderboard[index] was asked ("FBS" + uid).
+  void recordAskGiftTime(int index);
+  /// Sends coins to leaderboard[index] and deletes that person's "ask" requests.
+  void sendGift(int index);
+  /// Deletes leaderboard[index]'s "coins" requests and stores now as the receive time ("FBA" + uid).
+  void receiveGift(int index);
+  /// True when a kept request of that sender and type exists and, for coins, the last gift from
+  /// that person came more than six hours ago.
+  bool isAllowToReceive(const std::string& uid, REQUEST_TYPE type) const;
+
+  /// The activity's scores reply is ready: pulls, parses and stores it, then adds the friends.
+  void fbOnLoadedScores();
+  /// Adds the friends without a score, then sorts (stops when the friend list does not parse).
+  void FB_RandomFriend();
+  /// Sorts the leaderboard, logs it and starts the picture download.
+  void FB_PostGetScores();
+  /// The activity's requests reply is ready: pulls, parses and stores it.
+  void fbOnLoadedRequests();
+  /// Keeps the last request of each sender and type.
+  void FB_PostGetRequests();
+  /// The activity has loaded the friend list.
+  void fbOnLoadedFriendLists() { friendListsLoaded = true; }
+
+  /// Replaces the clock (seconds since 1970) used by the gift rules; an empty one restores time().
+  void setClock(std::function<long()> clock);
+  /// The current picture download, or null (retained by the service).
+  PictureDownloader* currentDownloader() const { return downloader.get(); }
+
+  RefPtr<PictureDownloader> downloader;
+  bool scoresLoaded = false;
+  bool requestsLoaded = false;
+  bool friendListsLoaded = false;
+  std::string currentUserUID;
+  std::array<STRUCT_LEADERBOARD_ENTRY, kMaxEntries> leaderboard;
+  std::array<STRUCT_REQUEST_ENTRY, kMaxEntries> requests;
+  int m_requestAllCount = 0;
+  std::array<STRUCT_REQUEST_ENTRY, kMaxEntries> allRequests;
+  int m_LeaderboardCount = 0;
+  int m_requestCount = 0;
+
+ private:
+  QZFBUtil() = default;
+  long now() const;
+  void startDownload(const std::vector<std::string>& uids);
+
+  std::function<long()> clock_;
+};

@@ -1,0 +1,61 @@
+#include "JniEntryPoints.h"
+
+#include "Application.h"
+#include "Director.h"
+#include "Engine.h"
+#include "GLView.h"
+#include "GameApplication.h"
+#include "JavaBridge.h"
+#include "Log.h"
+#include "NotificationCenter.h"
+#include "Player.h"
+#include "QZFBUtil.h"
+#include "Renderer.h"
+
+extern "C" {
+
+JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void* /*reserved*/) {
+  JavaVMHolder::set(vm);
+  return JNI_VERSION_1_4;
+}
+
+JNIEXPORT void JNICALL Java_org_orvelle_game_OrvelleRenderer_nativeInit(JNIEnv* /*env*/, jobject /*renderer*/,
+                                                                        jint width, jint height) {
+  Engine& engine = Engine::get();
+  if (Application::sharedApplication() == nullptr) {
+    engine.view().setFrameSize(static_cast<float>(width), static_cast<float>(height));
+    // The application lives as long as the process; the engine only points at it.
+    auto* application = new GameApplication();
+    application->run();
+    return;
+  }
+  // The GL context was lost and re-created: the engine's GPU copies are gone.
+  engine.renderer().reloadAllTextures();
+  engine.notifications().postNotification("event_come_to_foreground", nullptr);
+}
+
+JNIEXPORT void JNICALL Java_org_orvelle_game_OrvelleActivity_fbOnLoadedScores(JNIEnv* /*env*/, jclass /*activity*/) {
+  if (QZFBUtil* social = QZFBUtil::sharedManager()) social->fbOnLoadedScores();
+}
+
+JNIEXPORT void JNICALL Java_org_orvelle_game_OrvelleActivity_fbOnLoadedRequests(JNIEnv* /*env*/,
+                                                                                jclass /*activity*/) {
+  if (QZFBUtil* social = QZFBUtil::sharedManager()) social->fbOnLoadedRequests();
+}
+
+JNIEXPORT void JNICALL Java_org_orvelle_game_OrvelleActivity_fbOnLoadedFriendLists(JNIEnv* /*env*/,
+                                                                                   jclass /*activity*/) {
+  if (QZFBUtil* social = QZFBUtil::sharedManager()) social->fbOnLoadedFriendLists();
+}
+
+JNIEXPORT void JNICALL Java_org_orvelle_game_OrvelleActivity_appRated(JNIEnv* /*env*/, jclass /*activity*/) {
+  Player* player = Player::sharedPlayer();
+  if (player == nullptr) {
+    logMessage(LogLevel::Warning, "jni", "appRated: no player profile to mark as rated");
+    return;
+  }
+  player->isGameRated = true;
+  player->savePlayer();
+}
+
+}  // extern "C"
