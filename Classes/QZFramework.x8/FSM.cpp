@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Engine.h"
+#include "LevelSprite.h"
 #include "Log.h"
 #include "NotificationCenter.h"
 #include "ObjectArray.h"
@@ -312,4 +313,17 @@ void FSM::fireEventToListener(int event) {
   if (stateName.empty()) return;
   RefPtr<FSMListenerObj> own(dynamic_cast<FSMListenerObj*>(listeners_->objectForKey(stateName)));
   if (own) own->callback(static_cast<float>(event));
+}
+
+void FSM::exitStateWhenLHPathMovementHasEnded(RefCounted* object) {
+  Engine::get().notifications().addObserver(this, selector_object(FSM::pathMovementEnded),
+                                            kLevelSpritePathMovementEnded, object);
+  observingPath_ = true;
+}
+
+void FSM::pathMovementEnded(RefCounted* object) {
+  RefPtr<FSM> keep(this);
+  Engine::get().notifications().removeObserver(this, kLevelSpritePathMovementEnded);
+  observingPath_ = false;
+  exitState();
 }

@@ -5,7 +5,11 @@
 #include <vector>
 
 #include "AutoreleasePool.h"
+#include "Engine.h"
 #include "FSM.h"
+#include "IntegerObject.h"
+#include "LevelSprite.h"
+#include "NotificationCenter.h"
 #include "Log.h"
 #include "RefPtr.h"
 
@@ -319,6 +323,21 @@ TEST_F(Machine, CurrentStateSurvivesItsRemovalFromTheTable) {
   EXPECT_EQ(fsm_->getCurrentStateName(), "A1");
   fsm_->changeSingleState("A2");
   EXPECT_EQ(moves(), (Log{"A1.exit", "A2.enter"}));
+}
+
+TEST_F(Machine, PathMovementEndExitsTheStateOnce) {
+  Engine::reset();
+  fsm_->setInitialState("X");
+  RefPtr<IntegerObject> sprite(IntegerObject::create(1)), other(IntegerObject::create(2));
+  fsm_->exitStateWhenLHPathMovementHasEnded(sprite.get());
+  NotificationCenter& centre = Engine::get().notifications();
+  centre.postNotification(kLevelSpritePathMovementEnded, other.get());
+  EXPECT_EQ(fsm_->getCurrentStateName(), "X") << "another sprite's movement";
+  centre.postNotification(kLevelSpritePathMovementEnded, sprite.get());
+  EXPECT_EQ(fsm_->getCurrentStateName(), "Y");
+  EXPECT_EQ(centre.observerCount(kLevelSpritePathMovementEnded), 0);
+  centre.postNotification(kLevelSpritePathMovementEnded, sprite.get());
+  EXPECT_EQ(fsm_->getCurrentStateName(), "Y");
 }
 
 }  // namespace
