@@ -14,7 +14,7 @@ get_target_property(ORVELLE_JAR_FILE orvelle_java JAR_FILE)
 target_compile_definitions(jni_bridge_tests PRIVATE ORVELLE_JAR="${ORVELLE_JAR_FILE}")
 add_dependencies(jni_bridge_tests orvelle_java)
 gtest_discover_tests(jni_bridge_tests DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 120
-  ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0;handle_segv=0")
+  ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0:handle_segv=0")
 
 add_executable(jni_library_tests ${CMAKE_CURRENT_LIST_DIR}/LibraryLoad_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TestSupport.cpp)
@@ -23,7 +23,7 @@ target_compile_definitions(jni_library_tests PRIVATE ORVELLE_JAR="${ORVELLE_JAR_
   ORVELLE_LIBRARY="$<TARGET_FILE:orvelle_jni>")
 add_dependencies(jni_library_tests orvelle_java orvelle_jni)
 gtest_discover_tests(jni_library_tests DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 120
-  ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0;handle_segv=0")
+  ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0:handle_segv=0")
 
 add_executable(jni_nohost_tests
   ${CMAKE_CURRENT_LIST_DIR}/JavaBridgeNoHost_test.cpp
@@ -32,4 +32,4 @@ add_executable(jni_nohost_tests
 target_link_libraries(jni_nohost_tests PRIVATE orv_jni_entry orv_game JNI::JVM GTest::gtest_main)
 target_compile_definitions(jni_nohost_tests PRIVATE ORVELLE_JAR="${ORVELLE_JAR_FILE}")
 gtest_discover_tests(jni_nohost_tests DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 120
-  ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0;handle_segv=0")
+  ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0:handle_segv=0")
