@@ -17,6 +17,17 @@
 
 namespace e2e {
 
+namespace {
+/// Offscreen window, repeatable software drawing and a sound device that plays to nowhere, unless
+/// the environment says otherwise; children inherit them.
+const bool kEnvironmentReady = [] {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  setenv("SDL_RENDER_DRIVER", "software", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  return true;
+}();
+}  // namespace
+
 ScratchDir::ScratchDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "orvelle-e2e-XXXXXX").string();
   std::vector<char> buffer(pattern.begin(), pattern.end());
