@@ -36,7 +36,7 @@ struct Screen {
 
   explicit Screen(const char* driver) {
     Engine::reset();
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, driver);
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, driver, SDL_HINT_OVERRIDE);
     window = SDL_CreateWindow("bench", 0, 0, 640, 960, 0);
     if (window) sdl = SDL_CreateRenderer(window, -1, 0);
     if (!sdl) return;

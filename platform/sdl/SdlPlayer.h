@@ -60,6 +60,9 @@ class SdlPlayer {
   /// Destroys the engine, then the renderer and the window (also done by the destructor).
   void close();
 
+  /// Runs a parsed script's commands now (after launch); stops at the first failure and returns
+  /// its exit code. run() does this for --script; benchmarks use it to reach a screen.
+  int runScript(const Script& script);
   /// Registers a script command (before run); its words come to the hook when it runs.
   void addScriptCommand(const std::string& name, ScriptHook hook);
 
@@ -94,7 +97,6 @@ class SdlPlayer {
   void handleEvent(const SDL_Event& event);
   void updateFrameSize();
   Point mouseToDesign(int x, int y) const;
-  int runScript(const Script& script);
   int runCommand(const Script& script, const ScriptCommand& command);
   void runRealClock();
   bool finish();

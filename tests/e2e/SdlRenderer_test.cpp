@@ -213,3 +213,83 @@ TEST_F(RendererTest, IgnoresDegenerateInput) {
 }
 
 }  // namespace
+
+namespace {
+
+/// The same drawing on every renderer the offscreen driver offers: a window of 64 × 64 pixels
+/// over a 32 × 32 design, read back from the target.
+class EveryRenderer : public ::testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override {
+    Engine::reset();
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    view.setFrameSize(64, 64);
+    view.setDesignResolutionSize(32, 32, ResolutionPolicy::ExactFit);
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, GetParam(), SDL_HINT_OVERRIDE);  // over the environment
+    window = SDL_CreateWindow("t", 0, 0, 64, 64, 0);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    sdl = SDL_CreateRenderer(window, -1, 0);
+    SDL_RendererInfo info{};
+    if (!sdl || SDL_GetRendererInfo(sdl, &info) != 0 || std::string(info.name) != GetParam())
+      GTEST_SKIP() << GetParam() << " is not available here";
+    renderer = std::make_unique<SdlRenderer>(sdl, view);
+  }
+  void TearDown() override {
+    renderer.reset();
+    if (sdl) SDL_DestroyRenderer(sdl);
+    if (window) SDL_DestroyWindow(window);
+    SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    Engine::reset();
+  }
+  Color3 pixel(int x, int y) {
+    renderer->flush();
+    uint8_t rgba[4] = {};
+    SDL_Rect one{x, y, 1, 1};
+    SDL_RenderReadPixels(sdl, &one, SDL_PIXELFORMAT_RGBA32, rgba, 4);
+    return Color3{rgba[0], rgba[1], rgba[2]};
+  }
+  void fill(Rect r, Color4 c, const Texture* texture = nullptr, BlendMode blend = BlendMode::Alpha) {
+    Vertex bl{r.minX(), r.minY(), c, 0, 1}, br{r.maxX(), r.minY(), c, 1, 1};
+    Vertex tl{r.minX(), r.maxY(), c, 0, 0}, tr{r.maxX(), r.maxY(), c, 1, 0};
+    Vertex v[6] = {bl, br, tl, tl, br, tr};
+    renderer->drawTriangles(texture, v, 6, blend);
+  }
+
+  GLView view;
+  SDL_Window* window = nullptr;
+  SDL_Renderer* sdl = nullptr;
+  std::unique_ptr<SdlRenderer> renderer;
+};
+
+TEST_P(EveryRenderer, DrawsTheSamePicture) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 2, 2, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 255, 255, 255, 255));
+  RefPtr<Texture> white(Texture::createFromSurface(s, "white"));
+
+  renderer->beginFrame(Color4{0, 0, 0, 255});
+  fill(Rect(0, 0, 16, 8), Color4{255, 0, 0, 255}, white.get());  // bottom left
+  renderer->pushScissor(Rect(16, 16, 16, 16));                  // top-right quarter only
+  fill(Rect(0, 0, 32, 32), Color4{0, 255, 0, 255});
+  renderer->popScissor();
+  fill(Rect(0, 16, 8, 8), Color4{0, 0, 255, 255});
+  fill(Rect(0, 16, 8, 8), Color4{128, 0, 0, 128}, white.get(), BlendMode::Premultiplied);
+  fill(Rect(16, 0, 16, 8), Color4{0, 0, 200, 255});
+  fill(Rect(16, 0, 16, 8), Color4{200, 0, 0, 255}, white.get(), BlendMode::Additive);
+
+  EXPECT_EQ(pixel(4, 60), (Color3{255, 0, 0}));
+  EXPECT_EQ(pixel(4, 44), (Color3{0, 0, 0}));
+  EXPECT_EQ(pixel(40, 10), (Color3{0, 255, 0}));
+  EXPECT_EQ(pixel(20, 10), (Color3{0, 0, 0})) << "clipped";
+  EXPECT_EQ(pixel(40, 40), (Color3{0, 0, 0})) << "clipped";
+  EXPECT_EQ(pixel(40, 60), (Color3{200, 0, 200}));
+  // Premultiplied: red 128 over blue × (1 − 0.5). The software renderer has no such blending and
+  // falls back to plain alpha (red 64).
+  Color3 over = pixel(4, 20);
+  EXPECT_NEAR(over.r, std::string(GetParam()) == "software" ? 64 : 128, 3);
+  EXPECT_NEAR(over.b, 127, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Offscreen, EveryRenderer, ::testing::Values("software", "opengl", "opengles2"));
+
+}  // namespace
