@@ -95,6 +95,9 @@ class QZUtil : public RefCounted {
   /// Defined by the game layer (Classes/QZUtilRateApp.cpp), which owns the profile and the Java
   /// bridge; only game code calls it.
   void checkAndRateApp();
+  /// The rating request checkAndRateApp makes: the Java bridge's rateAppJNI (tests replace it).
+  /// Defined with checkAndRateApp in the game layer.
+  static void (*rateAppRequest)();
 
   // Members (public: screens read the flags and tests set factors)
   Size screenSize;

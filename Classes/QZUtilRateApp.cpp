@@ -1,0 +1,14 @@
+// QZUtil's rating request lives with the game: it reads the profile and calls the Java bridge.
+#include "JavaBridge.h"
+#include "Player.h"
+#include "QZUtil.h"
+
+void (*QZUtil::rateAppRequest)() = rateAppJNI;
+
+void QZUtil::checkAndRateApp() {
+  Player* player = Player::sharedPlayer();
+  if (!player || player->isGameRated) return;
+  if (player->gamePlayed % 5 == 0) {
+    if (rateAppRequest) rateAppRequest();
+  }
+}
