@@ -5,6 +5,7 @@
 #include <json/json.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 
 #include "BitmapFont.h"
@@ -32,7 +33,12 @@ bool isCollection(const std::string& file) {
 
 // The best scalable face fontconfig has for the pattern ("Noto Sans CJK JP:style=Bold", "sans").
 bool fontconfigMatch(const std::string& pattern, FontFace& out) {
-  static bool started = FcInit() == FcTrue;
+  // Started once per process; its configuration is freed at exit.
+  static bool started = [] {
+    if (FcInit() != FcTrue) return false;
+    std::atexit(FcFini);
+    return true;
+  }();
   if (!started) return false;
   FcPattern* request = FcNameParse(reinterpret_cast<const FcChar8*>(pattern.c_str()));
   if (!request) return false;
