@@ -34,6 +34,8 @@ LevelSprite* LevelSprite::batchSpriteWithDictionary(PropertyDictionary* dictiona
   return createWithDictionary<LevelSprite>(dictionary, batch);
 }
 
+LevelSprite::LevelSprite() = default;
+
 LevelSprite::~LevelSprite() {
   if (registered_ && Engine::exists()) Engine::get().touch().removeDelegate(this);
 }

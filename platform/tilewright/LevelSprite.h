@@ -198,7 +198,7 @@ class LevelSprite : public Sprite, public TouchDelegate {
   static constexpr int kDefaultTouchPriority = -1;
 
  protected:
-  LevelSprite() = default;
+  LevelSprite();
   bool initFromDictionary(PropertyDictionary* dictionary, LevelBatch* batch);
 
  private:
