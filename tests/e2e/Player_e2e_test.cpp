@@ -56,6 +56,9 @@ TEST_F(PlayerRun, FramesThenScreenshotShowsEveryKindOfDrawing) {
   EXPECT_COLOUR(image, Point(kYellowAt.x, kClipBox.maxY() + 10), kBackground);
   EXPECT_COLOUR(image, Point(kClipBox.maxX() + 10, kYellowAt.y), kBackground);
   EXPECT_COLOUR(image, Point(kClipBox.minX() - 10, kYellowAt.y), kBackground);
+  EXPECT_COLOUR(image, kDotAt, kOrange);
+  EXPECT_COLOUR(image, kDotAt + Point(12, 12), kBackground) << "outside the circle";
+  EXPECT_COLOUR(image, kDotAt + Point(10, 0), kOrange);
   // Quitting runs the background handler (the game would be saved).
   EXPECT_EQ(storedInt(data(), "backgrounds"), 1);
 }

@@ -7,12 +7,14 @@
 
 #include "AudioEngine.h"
 #include "Director.h"
+#include "DrawNode.h"
 #include "Engine.h"
 #include "GLView.h"
 #include "KeyValueStore.h"
 #include "Layer.h"
 #include "Renderer.h"
 #include "Scene.h"
+#include "ScissorNode.h"
 #include "Sprite.h"
 #include "Texture.h"
 #ifdef ORV_HAVE_LABEL_TTF
@@ -55,24 +57,6 @@ void setLabel(Node* label, const std::string& text) {
 }
 
 }  // namespace
-
-/// Draws its children clipped to its own content box.
-class ClipNode : public Node {
- public:
-  static ClipNode* create(const Rect& box) {
-    auto* node = new ClipNode();
-    node->setPosition(box.origin);
-    node->setContentSize(box.size);
-    node->autorelease();
-    return node;
-  }
-  void visit(const DrawContext& context) override {
-    AffineTransform toWorld = context.parentToWorld.after(nodeToParentTransform());
-    context.renderer.pushScissor(toWorld.apply(Rect(0, 0, contentSize_.width, contentSize_.height)));
-    Node::visit(context);
-    context.renderer.popScissor();
-  }
-};
 
 /// The second screen: a plain colour; the back key ends the run.
 class SecondLayer : public Layer {
@@ -123,10 +107,14 @@ class FirstLayer : public Layer {
     Sprite* additive = square(Color3{0, 0, 255}, 40, kAdditiveAt);
     additive->setBlendMode(BlendMode::Additive);
     addChild(additive);
-    ClipNode* clip = ClipNode::create(kClipBox);
+    ScissorNode* clip = ScissorNode::create(Rect(0, 0, kClipBox.size.width, kClipBox.size.height));
+    clip->setPosition(kClipBox.origin);
     Sprite* big = square(kYellow, 200, Point{kYellowAt.x - kClipBox.origin.x, kYellowAt.y - kClipBox.origin.y});
     clip->addChild(big);
     addChild(clip);
+    DrawNode* dot = DrawNode::create();
+    dot->drawDot(kDotAt, 15, Color4{kOrange.r, kOrange.g, kOrange.b, 255});
+    addChild(dot);
     finger_ = square(Color3{255, 255, 255}, 16, Point{0, 0});
     finger_->setVisible(false);
     addChild(finger_, 10);

@@ -1,6 +1,6 @@
 #pragma once
 // A small application for the player's end-to-end tests: coloured sprites (plain, rotated,
-// additive, clipped), a text label, a layer that counts taps and follows the finger, and a
+// additive, clipped by a scissor node), a filled circle, text labels, a layer that counts taps and follows the finger, and a
 // second scene behind the back key. Its lifecycle handlers count themselves in the store.
 #include "Application.h"
 #include "Color.h"
@@ -20,6 +20,8 @@ inline constexpr Point kGreenAt{160, 400};              // 40 × 40 square turne
 inline constexpr Point kAdditiveAt{260, 400};           // red square under an additive blue one
 inline constexpr Rect kClipBox{20, 200, 100, 60};       // a 200 × 200 yellow square clipped to this
 inline constexpr Point kYellowAt{70, 230};
+inline constexpr Color3 kOrange{250, 130, 20};
+inline constexpr Point kDotAt{260, 300};  // a filled circle of radius 15 (untextured triangles)
 }  // namespace testapp
 
 class TestApplication : public Application {
