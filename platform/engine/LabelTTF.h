@@ -13,7 +13,8 @@
 /// sprite; setFontFillColor changes the colour of the glyphs themselves.
 class LabelTTF : public Sprite {
  public:
-  /// A one-line (or "\n"-separated) label; null when the text cannot be laid out in any font.
+  /// A label of one line (or lines separated by "\n"). Without any usable font it is logged and
+  /// shows nothing (its size is then 0 × 0).
   static LabelTTF* create(const std::string& text, const std::string& fontName, float fontSize);
   /// A label in a box (width 0: no wrapping; height 0: as high as the text), aligned in it.
   static LabelTTF* create(const std::string& text, const std::string& fontName, float fontSize,
