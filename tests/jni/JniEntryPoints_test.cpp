@@ -22,7 +22,8 @@ class JniEntryPointsTest : public ::testing::Test {
     env_ = testJvm(JvmClassPath::WithHost);
     if (env_ == nullptr) GTEST_SKIP() << "this process's JVM runs without the host class";
     dataDir_ = freshDataDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
-    Engine::reset();  // the store is read again from this test's folder
+    Engine::reset();  // the store and the profile are read again from this test's folder
+    Player::purgeSharedPlayer();
     callHost(env_, "resetScript");
   }
   /// The value under the key in the store file on disk (a fresh reader, as after a restart).
@@ -71,7 +72,6 @@ class Listener : public RefCounted {
 };
 
 TEST_F(JniEntryPointsTest, FirstRendererInitLaunchesAndLaterOnesOnlyRestoreTheContext) {
-  Engine::reset();
   ASSERT_EQ(Application::sharedApplication(), nullptr);
   surfaceCreated(640, 1136);
   Application* application = Application::sharedApplication();

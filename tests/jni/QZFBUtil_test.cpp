@@ -35,6 +35,7 @@ class QZFBUtilTest : public ::testing::Test {
     if (env_ == nullptr) GTEST_SKIP() << "this process's JVM runs without the host class";
     freshDataDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
     Engine::reset();
+    Player::purgeSharedPlayer();  // the profile is read again from this test's store
     PictureDownloader::setEndpointHost("127.0.0.1:1");  // nothing listens: pictures fail at once
     callHost(env_, "resetScript");
     fb_ = QZFBUtil::sharedManager();
