@@ -1,0 +1,468 @@
+#!/usr/bin/python3
+"""Builds the picture table assets/tables/gallery.csv and the pictures assets/pics/pic%04d.png.
+
+Words come from the Unicode CLDR emoji annotations (npm cldr-annotations-full and
+cldr-annotations-derived-full; locales en, zh-Hant, zh, ja, id) and, for country flags, from the
+territory names of cldr-localenames-full. Emoji groups and versions come from the npm package
+unicode-emoji-json. Every emoji must be drawn by Debian's Noto Color Emoji as one glyph.
+
+For each emoji and language the word is the CLDR short name with spaces and punctuation removed
+(origin "name"); when that is too long or unusable, the longest keyword that is part of the
+short name (origin "part"); flags take the territory name, else its short form ("territory",
+"short"). English and Indonesian are capitals A-Z; Chinese and Japanese keep only Han and kana.
+Every word has at most 11 characters and no word repeats within its language.
+
+Inputs kept in tools/content/:
+  achievement_themes.json  picture ids named by the achievements -> the emoji chosen for them
+  overrides.csv            hand corrections keyed by code points (words, or "drop")
+Outputs: assets/tables/gallery.csv (rows "id,en,zh-Hant,zh-Hans,ja,id,source"),
+tools/content/candidates.csv (every candidate with the origin of each word), assets/pics/.
+
+Run: /usr/bin/python3 tools/make_gallery.py --cldr /tmp/cldr/node_modules [--contact FILE]
+Needs: python3-pil, fonts-noto-color-emoji, fonts-noto-cjk (contact sheet), and
+`npm install cldr-annotations-full cldr-annotations-derived-full cldr-localenames-full
+unicode-emoji-json` in a scratch folder (given with --cldr).
+"""
+import argparse
+import csv
+import io
+import json
+import os
+import re
+import sys
+import unicodedata
+
+from PIL import Image, ImageDraw, ImageFont
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+CONTENT = os.path.join(ROOT, "tools", "content")
+TABLE = os.path.join(ROOT, "assets", "tables", "gallery.csv")
+PICS = os.path.join(ROOT, "assets", "pics")
+EMOJI_FONT = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf"
+CJK_FONT = "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc"
+
+LANGS = ["en", "zh-Hant", "zh", "ja", "id"]   # table columns 1 ... 5
+MAX_LEN = 11
+MIN_ROWS = 1215
+MAX_ROWS = 1300
+PIC_SIZE = 80      # pixels: 40 points at the gallery's picture scale, filling the card's window
+PIC_MARGIN = 2
+MAX_VERSION = 15.1
+SPECIFIC = 3
+LONG = {"en": 11, "zh-Hant": 11, "zh": 11, "ja": 11, "id": 11}
+
+GROUP_RANK = {"Objects": 0, "Animals & Nature": 0, "Food & Drink": 0, "Travel & Places": 0,
+              "Activities": 0, "Flags": 1, "People & Body": 2, "Smileys & Emotion": 3, "Symbols": 3}
+# Smileys and symbols: only figures, hearts, coloured shapes and well-known signs.
+EXTRA_KEEP = re.compile(r"^(skull and crossbones|pile of poo|ogre|goblin|alien|alien monster|robot|"
+                        r"see-no-evil monkey|hear-no-evil monkey|speak-no-evil monkey|.* heart|"
+                        r"hundred points|dizzy|sweat droplets|dashing away|hole|speech balloon|"
+                        r"thought balloon|ZZZ|kiss mark|(red|orange|yellow|green|blue|purple|brown|black|white) "
+                        r"(circle|square|large square)|(large|small) (orange|blue) diamond|"
+                        r"red triangle pointed (up|down)|recycling symbol|warning|trident emblem|atom symbol|"
+                        r"peace symbol|yin yang|no smoking|baby symbol|restroom|children crossing|SOS button|"
+                        r"infinity|stop sign|check mark button|cross mark|red question mark|"
+                        r"red exclamation mark|musical note|musical notes|medical symbol|wheel of dharma|"
+                        r"dotted six-pointed star|menorah|radioactive|biohazard|no entry|prohibited|"
+                        r"name badge|Japanese symbol for beginner|fleur-de-lis|sparkle|eight-pointed star|"
+                        r"high voltage|cinema|shuffle tracks button|beating heart|plus|minus|divide|multiply|"
+                        r"heavy equals sign|(up|down|left|right) arrow|(play|pause|stop|record) button|"
+                        r"check mark|keycap \d+|wheelchair symbol|heavy dollar sign|potable water)$")
+# People & Body: keep jobs, fantasy figures, body parts and sports; skip gestures, faces,
+# families and the gendered copies.
+PEOPLE_SKIP = re.compile(r"\b(hand|hands|finger|fingers|fist|thumbs|palm|palms|gesturing|facepalming|"
+                         r"shrugging|bowing|raising|frowning|pouting|tipping|kiss|couple|family|"
+                         r"man|woman|men|women|boy|girl|older|person with|people with|holding|"
+                         r"nail polish|selfie|writing|ok|vulcan|horns|crossed|call me|pinched|"
+                         r"pinching|index|heart hands|handshake|clapping|waving|backhand|"
+                         r"love-you|sign of the horns|speaking head|bust|busts|footprints|"
+                         r"fingerprint|pregnant|breast|blond|beard|curly|bald|white hair|red hair|"
+                         r"deaf|standing|kneeling|cane|wheelchair|probing|mechanical|tone)\b", re.I)
+
+
+PEOPLE_KEEP = {"man", "woman", "boy", "girl", "old man", "old woman", "child", "baby"}
+
+
+def strip_vs(s):
+    return s.replace("\ufe0f", "")
+
+
+def codepoints(s):
+    return "-".join(f"{ord(c):X}" for c in s)
+
+
+def is_kana_han(ch):
+    o = ord(ch)
+    return (0x3040 <= o <= 0x30FF or 0x3400 <= o <= 0x4DBF or 0x4E00 <= o <= 0x9FFF or
+            0xF900 <= o <= 0xFAFF or 0x20000 <= o <= 0x2FFFF or ch in "々〆ヵヶ")
+
+
+MODIFIERS = {"sparkling", "growing", "beating", "mending", "broken", "pointed", "shooting",
+             "clinking", "outgoing", "increasing", "decreasing", "first", "last", "waning", "waxing",
+             "gibbous", "quarter", "new", "old", "red", "blue", "yellow", "green", "purple", "white",
+             "black", "brown", "orange", "pink", "grey", "light blue", "medium", "high", "low", "no", "not",
+             "up", "down", "left", "right", "vertical", "horizontal", "facing", "six-pointed", "dotted",
+             "heavy", "cut", "stuffed", "derelict", "suspension", "running", "walking", "bouncing",
+             "levitating", "biting", "feeding", "handle", "locked", "unlocked", "empty", "rolling",
+             "smiling", "grinning", "flying", "fallen", "glowing", "wrapped", "hot", "cold",
+             "behind", "over", "small", "large", "big", "closed", "open", "incoming", "oncoming",
+             "front-facing", "linked", "tear-off", "full", "face", "with", "on", "of", "and", "the",
+             "in", "raised", "lowered", "flag", "button", "symbol", "sign", "mark", "person", "people",
+             "hearing", "aid", "dengan", "di", "dan", "yang", "besar", "kecil", "tombol", "orang",
+             "wajah", "bayi", "japanese", "jepang", "depan", "terbuka", "tertutup"}
+KANJI_DIGITS = "〇一二三四五六七八九"
+
+
+def kanji_number(m):
+    n = int(m.group(0))
+    if n < 10:
+        return KANJI_DIGITS[n]
+    if n < 20:
+        return "十" + (KANJI_DIGITS[n - 10] if n > 10 else "")
+    return m.group(0)
+
+
+def clean(word, lang):
+    """The word as the table holds it, or None when the language cannot use it."""
+    if lang not in ("en", "id"):
+        word = re.sub(r"\d+", kanji_number, word)
+    if lang in ("en", "id"):
+        w = unicodedata.normalize("NFKD", word)
+        w = "".join(c for c in w if not unicodedata.combining(c)).upper()
+        w = re.sub(r"[\s\-’'.&:,!]", "", w)
+        return w if re.fullmatch(r"[A-Z]{2,%d}" % MAX_LEN, w) else None
+    w = re.sub(r"[\s・･:：,，、.\-()（）「」!！?？’'\"]", "", word)
+    if not w or len(w) > MAX_LEN or not all(is_kana_han(c) for c in w):
+        return None
+    return w
+
+
+def word_choices(name, keywords, lang, specific=lambda k: False):
+    """Candidate words of one language in order of preference, each with its origin: the short
+    name, a keyword that is part of it, then a keyword that few other emoji share."""
+    out = []
+    w = clean(name, lang)
+    if w:
+        out.append((w, "name"))
+    parts = [k for k in keywords if k != name and k in name and k.lower() not in MODIFIERS]
+    # English names end with their head noun, Indonesian ones begin with it
+    if lang == "en":
+        head = [k for k in parts if name.endswith(k)]
+    elif lang == "id":
+        head = [k for k in parts if name.startswith(k)]
+    else:
+        head = list(parts)
+    head.sort(key=lambda k: -len(k))
+    others = sorted((k for k in parts if k not in head), key=lambda k: -len(k))
+    shortest = 3 if lang in ("en", "id") else 2
+    specific_words = sorted((k for k in keywords if k != name and k not in name and specific(k)
+                             and k.lower() not in MODIFIERS), key=lambda k: (-len(k), k))
+    for k, origin in ([(k, "part") for k in head] + [(k, "keyword") for k in specific_words]
+                      + [(k, "part") for k in others]):
+        w = clean(k, lang)
+        if w and len(w) >= (2 if origin == "part" and lang in ("en", "id") else shortest if origin == "keyword" else 1):
+            out.append((w, origin))
+    # a single Han or kana character is a word too, but a longer one is preferred
+    if lang not in ("en", "id"):
+        rank = {"override": 0, "name": 1, "part": 2, "keyword": 3}
+        out.sort(key=lambda p: (len(p[0]) < 2, rank[p[1]]))
+    seen, uniq = set(), []
+    for w, o in out:
+        if w not in seen:
+            seen.add(w)
+            uniq.append((w, o))
+    return uniq
+
+
+def load_json(path):
+    with open(path, encoding="utf-8") as f:
+        return json.load(f)
+
+
+class Cldr:
+    def __init__(self, base):
+        self.ann = {}
+        for lang in LANGS:
+            a = load_json(f"{base}/cldr-annotations-full/annotations/{lang}/annotations.json")
+            d = load_json(f"{base}/cldr-annotations-derived-full/annotationsDerived/{lang}/annotations.json")
+            merged = dict(d["annotationsDerived"]["annotations"])
+            merged.update(a["annotations"]["annotations"])
+            self.ann[lang] = {strip_vs(k): v for k, v in merged.items()}
+        # how many emoji share each keyword: a keyword of at most SPECIFIC emoji names the thing
+        self.keyword_use = {}
+        for lang in LANGS:
+            use = {}
+            for k, v in self.ann[lang].items():
+                if any(0x1F3FB <= ord(ch) <= 0x1F3FF for ch in k):
+                    continue
+                for w in v.get("default", []):
+                    use[w] = use.get(w, 0) + 1
+            self.keyword_use[lang] = use
+        self.territories = {}
+        for lang in LANGS:
+            t = load_json(f"{base}/cldr-localenames-full/main/{lang}/territories.json")
+            self.territories[lang] = t["main"][lang]["localeDisplayNames"]["territories"]
+        self.emoji = load_json(f"{base}/unicode-emoji-json/data-by-emoji.json")
+
+    def words(self, emoji, lang):
+        entry = self.ann[lang].get(strip_vs(emoji))
+        if not entry:
+            return []
+        name = entry.get("tts", [""])[0]
+        use = self.keyword_use[lang]
+        return word_choices(name, entry.get("default", []), lang, lambda k: use.get(k, 0) <= SPECIFIC)
+
+    def flag_words(self, emoji, lang):
+        code = "".join(chr(ord(c) - 0x1F1E6 + ord("A")) for c in emoji)
+        names = self.territories[lang]
+        out = []
+        for key, origin in ((code, "territory"), (code + "-alt-short", "short"), (code + "-alt-variant", "variant")):
+            if key in names:
+                w = clean(names[key], lang)
+                if w and all(w != x for x, _ in out):
+                    out.append((w, origin))
+        return out
+
+
+class EmojiFont:
+    def __init__(self):
+        self.font = ImageFont.truetype(EMOJI_FONT, 109)
+        self.width = self.font.getlength("\U0001F600")
+
+    def draw(self, emoji):
+        """The emoji as one glyph cut to its visible area, or None when the font lacks it."""
+        if abs(self.font.getlength(emoji) - self.width) > 1:
+            return None
+        im = Image.new("RGBA", (160, 160), (0, 0, 0, 0))
+        ImageDraw.Draw(im).text((0, 0), emoji, font=self.font, embedded_color=True)
+        box = im.getbbox()
+        return im.crop(box) if box else None
+
+
+def picture(glyph):
+    inner = PIC_SIZE - 2 * PIC_MARGIN
+    w, h = glyph.size
+    s = inner / max(w, h)
+    small = glyph.resize((max(1, round(w * s)), max(1, round(h * s))), Image.LANCZOS)
+    out = Image.new("RGBA", (PIC_SIZE, PIC_SIZE), (0, 0, 0, 0))
+    out.paste(small, ((PIC_SIZE - small.size[0]) // 2, (PIC_SIZE - small.size[1]) // 2))
+    return out
+
+
+def read_overrides():
+    path = os.path.join(CONTENT, "overrides.csv")
+    out = {}
+    if not os.path.exists(path):
+        return out
+    with open(path, encoding="utf-8") as f:
+        for row in csv.DictReader(line for line in f if not line.startswith("#")):
+            key = row["codepoints"].strip().replace("-FE0F", "")
+            merged = out.setdefault(key, {})
+            for k, v in row.items():
+                if v and v.strip():
+                    merged[k] = v
+    return out
+
+
+def candidates(cldr, font, overrides):
+    """Every usable emoji: (emoji, group, {lang: [(word, origin), ...]})."""
+    out = []
+    for emoji, info in cldr.emoji.items():
+        if float(info["emoji_version"]) > MAX_VERSION:
+            continue
+        group = info["group"]
+        is_flag = group == "Flags" and all(0x1F1E6 <= ord(c) <= 0x1F1FF for c in emoji)
+        choices = {}
+        for lang in LANGS:
+            choices[lang] = cldr.flag_words(emoji, lang) if is_flag else cldr.words(emoji, lang)
+        ov = overrides.get(codepoints(strip_vs(emoji)))
+        if ov:
+            if ov.get("drop", "").strip():
+                continue
+            for lang, col in zip(LANGS, ("en", "zh-Hant", "zh-Hans", "ja", "id")):
+                w = (ov.get(col) or "").strip()
+                if w:
+                    choices[lang] = [(w, "override")] + [c for c in choices[lang] if c[0] != w]
+        out.append({"emoji": emoji, "group": group, "name": info["name"], "flag": is_flag,
+                    "choices": choices})
+    return out
+
+
+def filler_ok(c):
+    g = c["group"]
+    if g not in GROUP_RANK:
+        return False
+    if g == "Flags" and not c["flag"]:
+        return False
+    if g == "People & Body" and PEOPLE_SKIP.search(c["name"]) and c["name"] not in PEOPLE_KEEP:
+        return False
+    if g in ("Smileys & Emotion", "Symbols") and not EXTRA_KEEP.match(c["name"]):
+        return False
+    return all(c["choices"][lang] for lang in LANGS)
+
+
+def quality(c):
+    """Lower is better: group rank, then words taken from keywords, then English length."""
+    fallbacks = sum(1 for lang in LANGS if c["choices"][lang][0][1] not in ("name", "territory", "override"))
+    return (GROUP_RANK[c["group"]], fallbacks > 0, fallbacks, len(c["choices"]["en"][0][0]))
+
+
+def assign(cands, themes):
+    by_emoji = {strip_vs(c["emoji"]): c for c in cands}
+    used = {lang: set() for lang in LANGS}
+    rows = {}
+
+    reserved = {lang: {} for lang in LANGS}   # the short names of the achievements' emoji
+
+    def take(c, rid, strict):
+        picked = {}
+        for lang in LANGS:
+            free = [p for p in c["choices"][lang] if p[0] not in used[lang]]
+            # keep another emoji's own name free for it, and take a shorter word that is part of
+            # a long name (the head noun) so that word lists stay short enough to pack
+            free.sort(key=lambda p: (reserved[lang].get(p[0], c["emoji"]) != c["emoji"],
+                                     p[1] != "override" and len(p[0]) > LONG[lang]))
+            if not free:
+                if strict:
+                    problems.append(f"id {rid} ({c['emoji']} {c['name']}): no free {lang} word in "
+                                    f"{c['choices'][lang]} {[c['choices'][x][:1] for x in LANGS]}")
+                return False
+            picked[lang] = free[0]
+        for lang in LANGS:
+            used[lang].add(picked[lang][0])
+        rows[rid] = (c, picked)
+        return True
+
+    problems = []
+    fixed = {}
+    for a in themes:
+        for rid, e in a["ids"].items():
+            fixed[int(rid)] = e
+    for rid in fixed:
+        c = by_emoji.get(strip_vs(fixed[rid]))
+        if not c:
+            sys.exit(f"id {rid}: emoji {fixed[rid]} is not drawable or has no annotation")
+        for lang in LANGS:
+            if c["choices"][lang]:
+                reserved[lang].setdefault(c["choices"][lang][0][0], c["emoji"])
+    for c in cands:
+        for lang in LANGS:
+            for w, o in c["choices"][lang]:
+                if o in ("name", "territory", "override"):
+                    reserved[lang].setdefault(w, c["emoji"])
+    # the emoji with the fewest choices pick first
+    order = sorted(fixed, key=lambda r: (min(len(by_emoji[strip_vs(fixed[r])]["choices"][lang]) for lang in LANGS), r))
+    for rid in order:
+        take(by_emoji[strip_vs(fixed[rid])], rid, True)
+    if problems:
+        sys.exit("\n".join(problems))
+    taken = {strip_vs(fixed[r]) for r in fixed}
+    pool = sorted((c for c in cands if strip_vs(c["emoji"]) not in taken and filler_ok(c)), key=quality)
+    rid = 0
+    rejected = []
+    for c in pool:
+        while rid in rows:
+            rid += 1
+        if rid >= MAX_ROWS:
+            break
+        if not take(c, rid, False):
+            rejected.append((c, [l for l in LANGS if all(p[0] in used[l] for p in c["choices"][l])]))
+    n = max(rows) + 1
+    print(f"{len(pool)} filler candidates, {len(rejected)} left out for want of a free word", file=sys.stderr)
+    if os.environ.get("GALLERY_VERBOSE"):
+        for c, langs in rejected:
+            print("  left out:", c["emoji"], c["name"], {l: c["choices"][l][:3] for l in langs}, file=sys.stderr)
+    missing = [r for r in range(n) if r not in rows]
+    if missing or n < MIN_ROWS:
+        sys.exit(f"only {n} rows, missing ids {missing[:20]}")
+    return rows, n
+
+
+def write_table(rows, n):
+    os.makedirs(os.path.dirname(TABLE), exist_ok=True)
+    with open(TABLE, "w", encoding="utf-8", newline="\n") as f:
+        for rid in range(n):
+            c, picked = rows[rid]
+            fields = [str(rid)] + [picked[lang][0] for lang in LANGS] + ["emoji:" + codepoints(c["emoji"])]
+            f.write(",".join(fields) + "\n")
+
+
+def write_candidates(cands):
+    with open(os.path.join(CONTENT, "candidates.csv"), "w", encoding="utf-8", newline="\n") as f:
+        f.write("codepoints,group,name," + ",".join(LANGS) + "\n")
+        for c in cands:
+            cells = []
+            for lang in LANGS:
+                cells.append(" ".join(f"{w}({o})" for w, o in c["choices"][lang]) or "-")
+            f.write(",".join([codepoints(c["emoji"]), c["group"].replace(" & ", "+"),
+                              c["name"].replace(",", " ")] + cells) + "\n")
+
+
+def write_pictures(rows, n, font):
+    os.makedirs(PICS, exist_ok=True)
+    for old in os.listdir(PICS):
+        if re.fullmatch(r"pic\d{4}\.png", old) and int(old[3:7]) >= n:
+            os.remove(os.path.join(PICS, old))
+    for rid in range(n):
+        c, _ = rows[rid]
+        picture(font.draw(c["emoji"])).save(os.path.join(PICS, f"pic{rid:04d}.png"), optimize=True)
+    licence = "/usr/share/doc/fonts-noto-color-emoji/copyright"
+    with open(licence, encoding="utf-8") as src, open(os.path.join(PICS, "NotoColorEmoji-LICENSE.txt"), "w") as dst:
+        dst.write("The pictures pic%04d.png are drawn from the Noto Color Emoji font (Debian package\n"
+                  "fonts-noto-color-emoji), licensed under the SIL Open Font License 1.1.\n\n")
+        dst.write(src.read())
+
+
+def contact_sheet(rows, n, path, count=200):
+    cols, cw, ch = 10, 150, 190
+    ids = [round(i * (n - 1) / (count - 1)) for i in range(count)]
+    sheet = Image.new("RGB", (cols * cw, (count + cols - 1) // cols * ch), (250, 250, 250))
+    d = ImageDraw.Draw(sheet)
+    fonts = {lang: ImageFont.truetype(CJK_FONT, 15, index={"zh-Hant": 3, "zh": 2, "ja": 0}.get(lang, 0))
+             for lang in LANGS}
+    for k, rid in enumerate(ids):
+        x, y = k % cols * cw, k // cols * ch
+        pic = Image.open(os.path.join(PICS, f"pic{rid:04d}.png"))
+        sheet.paste(pic, (x + (cw - PIC_SIZE) // 2, y + 4), pic)
+        d.text((x + 4, y + 2), str(rid), fill=(150, 150, 150), font=fonts["en"])
+        c, picked = rows[rid]
+        for i, lang in enumerate(LANGS):
+            d.text((x + 6, y + PIC_SIZE + 8 + i * 19), picked[lang][0], fill=(30, 40, 90), font=fonts[lang])
+    sheet.save(path)
+
+
+def stats(rows, n):
+    out = io.StringIO()
+    for i, lang in enumerate(LANGS):
+        lens = [len(rows[r][1][lang][0]) for r in range(n)]
+        origins = {}
+        for r in range(n):
+            o = rows[r][1][lang][1]
+            origins[o] = origins.get(o, 0) + 1
+        out.write(f"{lang}: {n} words, mean length {sum(lens) / n:.2f}, origins {origins}\n")
+    return out.getvalue()
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--cldr", default="/tmp/cldr/node_modules", help="node_modules with the CLDR packages")
+    ap.add_argument("--contact", help="write a contact sheet of 200 pictures to this PNG")
+    ap.add_argument("--no-pictures", action="store_true", help="write the table only")
+    args = ap.parse_args()
+    cldr = Cldr(args.cldr)
+    font = EmojiFont()
+    overrides = read_overrides()
+    cands = [c for c in candidates(cldr, font, overrides) if font.draw(c["emoji"]) is not None]
+    write_candidates(cands)
+    themes = load_json(os.path.join(CONTENT, "achievement_themes.json"))["achievements"]
+    rows, n = assign(cands, themes)
+    write_table(rows, n)
+    if not args.no_pictures:
+        write_pictures(rows, n, font)
+    if args.contact:
+        contact_sheet(rows, n, args.contact)
+    sys.stdout.write(f"{len(cands)} drawable candidates, {n} rows\n" + stats(rows, n))
+
+
+if __name__ == "__main__":
+    main()
