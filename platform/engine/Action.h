@@ -29,7 +29,26 @@ class Action : public RefCounted {
   void setTag(int tag) { tag_ = tag; }
 
  protected:
+  /// True when the action was stopped or started again since `run` was read from startCount_;
+  /// combining actions check it after every call into a part (a callback may stop them).
+  bool interrupted(unsigned run) const { return target_ == nullptr || startCount_ != run; }
+
   Node* target_ = nullptr;
   Node* originalTarget_ = nullptr;
   int tag_ = kInvalidTag;
+  unsigned startCount_ = 0;  ///< grows with every startWithTarget
+};
+
+/// An action with a known duration in seconds: the kind that sequences, spawns and repeats combine.
+/// Subclasses narrow copy() and reverse() to their own type.
+class FiniteTimeAction : public Action {
+ public:
+  float getDuration() const { return duration_; }
+  void setDuration(float seconds) { duration_ = seconds; }
+  FiniteTimeAction* copy() const override = 0;
+  /// The action that plays this one backwards (autoreleased); null (logged) when there is none.
+  virtual FiniteTimeAction* reverse() const;
+
+ protected:
+  float duration_ = 0;
 };
