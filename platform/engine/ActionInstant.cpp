@@ -97,8 +97,8 @@ CallFuncN* CallFuncN::create(RefCounted* target, SelectorObject selector) {
 }
 
 void CallFuncN::execute() {
-  // Read the members before the call: g++ 12's vptr sanitizer misreads `this` after a call
-  // through a member pointer whose argument is a member.
+  // The members are read into locals first: with members in the call expression, g++ 12's
+  // vptr sanitizer checks a wrong pointer and aborts the ASan/UBSan build.
   RefCounted* callTarget = callTarget_;
   SelectorObject selector = objectSelector_;
   RefCounted* node = target_;
