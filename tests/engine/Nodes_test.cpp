@@ -13,6 +13,7 @@
 #include "HeadlessRunner.h"
 #include "Layer.h"
 #include "Menu.h"
+#include "ProgressTimer.h"
 #include "Scene.h"
 #include "ScissorNode.h"
 #include "Sprite.h"
@@ -226,4 +227,100 @@ TEST_F(NodesTest, DrawNodeFillsShapesInOneBatch) {
   node->clear();
   runner.step();
   EXPECT_TRUE(renderer.batches.empty());
+}
+
+namespace {
+// A sprite of a plain 40 × 40 pixel image: 20 × 20 points.
+Sprite* squareSprite() {
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 40, 40, 32, SDL_PIXELFORMAT_RGBA32);
+  return Sprite::createWithTexture(Texture::createFromSurface(surface, "square"));
+}
+}  // namespace
+
+TEST_F(NodesTest, RadialProgressCoversItsShareClockwiseFromTwelve) {
+  ProgressTimer* timer = ProgressTimer::create(squareSprite());
+  ASSERT_NE(timer, nullptr);
+  EXPECT_EQ(timer->getContentSize(), Size(20, 20));
+  EXPECT_EQ(timer->getType(), ProgressTimerType::Radial);
+  struct Case {
+    float percentage;
+    float area;
+  } cases[] = {{0, 0}, {12.5f, 50}, {25, 100}, {50, 200}, {75, 300}, {100, 400}};
+  for (const Case& c : cases) {
+    timer->setPercentage(c.percentage);
+    EXPECT_NEAR(area(timer->coveredTriangles()), c.area, 1e-3) << c.percentage << " %";
+  }
+  // A quarter lies in the top-right quadrant; reversed, in the top-left one.
+  timer->setPercentage(25);
+  for (const Vertex& v : timer->coveredTriangles()) {
+    EXPECT_GE(v.x, 10 - 1e-4);
+    EXPECT_GE(v.y, 10 - 1e-4);
+  }
+  timer->setReverseProgress(true);
+  for (const Vertex& v : timer->coveredTriangles()) {
+    EXPECT_LE(v.x, 10 + 1e-4);
+    EXPECT_GE(v.y, 10 - 1e-4);
+  }
+  timer->setReverseProgress(false);
+  // Texture coordinates follow positions: the top-right corner is (u 1, v 0).
+  for (const Vertex& v : timer->coveredTriangles())
+    if (v.x == 20 && v.y == 20) {
+      EXPECT_FLOAT_EQ(v.u, 1);
+      EXPECT_FLOAT_EQ(v.v, 0);
+    }
+  timer->setPercentage(150);
+  EXPECT_FLOAT_EQ(timer->getPercentage(), 100);
+
+  CountingRenderer& renderer = CountingRenderer::install();
+  timer->setPercentage(50);
+  timer->setPosition(100, 100);
+  scene->addChild(timer);
+  runner.step();
+  ASSERT_EQ(renderer.batches.size(), 1u);
+  EXPECT_EQ(renderer.batches[0].texture, timer->getSprite()->getTexture());
+  EXPECT_NEAR(area(renderer.batches[0].vertices), 200, 1e-2);
+  timer->setPercentage(0);
+  runner.step();
+  EXPECT_TRUE(renderer.batches.empty());
+}
+
+TEST_F(NodesTest, BarProgressGrowsFromItsMidpointAlongItsChangeRate) {
+  ProgressTimer* timer = ProgressTimer::create(squareSprite());
+  timer->setType(ProgressTimerType::Bar);
+  timer->setMidpoint(Point(0, 0.5f));
+  timer->setBarChangeRate(Point(1, 0));
+  timer->setPercentage(30);
+  auto xs = [&] {
+    float lo = 1e9f, hi = -1e9f;
+    for (const Vertex& v : timer->coveredTriangles()) {
+      lo = std::min(lo, v.x);
+      hi = std::max(hi, v.x);
+    }
+    return std::pair<float, float>(lo, hi);
+  };
+  EXPECT_NEAR(area(timer->coveredTriangles()), 120, 1e-3);
+  EXPECT_EQ(xs(), (std::pair<float, float>(0, 6)));
+  timer->setReverseProgress(true);
+  EXPECT_EQ(xs(), (std::pair<float, float>(14, 20)));
+  timer->setReverseProgress(false);
+  timer->setMidpoint(Point(0.5f, 0.5f));
+  EXPECT_EQ(xs(), (std::pair<float, float>(7, 13)));
+}
+
+TEST_F(NodesTest, ProgressActionsMoveThePercentage) {
+  ProgressTimer* timer = ProgressTimer::create(squareSprite());
+  scene->addChild(timer);
+  timer->setPercentage(20);
+  timer->runAction(ProgressTo::create(1.0f, 80));
+  runner.step(30);
+  EXPECT_NEAR(timer->getPercentage(), 50, 1.5);
+  runner.step(40);
+  EXPECT_FLOAT_EQ(timer->getPercentage(), 80);
+  EXPECT_EQ(timer->numberOfRunningActions(), 0u);
+
+  timer->runAction(ProgressFromTo::create(0.5f, 0, 100)->reverse());
+  runner.step();
+  EXPECT_GT(timer->getPercentage(), 90);
+  runner.step(40);
+  EXPECT_FLOAT_EQ(timer->getPercentage(), 0);
 }
