@@ -55,9 +55,10 @@ TEST_F(FeatureLevel, BuildsLayersBatchesAndSpritesWithTheirSettings) {
   ASSERT_TRUE(main && ui);
   EXPECT_EQ(main->getParent(), scene.get());
   EXPECT_EQ(ui->getZOrder(), 10);
-  EXPECT_EQ(loader->spritesInLayerWithUniqueName("MAIN_LAYER")->count(), 10u);  // batch sprites included
+  EXPECT_EQ(loader->spritesInLayerWithUniqueName("MAIN_LAYER")->count(), 11u);  // batch and top-level sprites included
   EXPECT_EQ(loader->spritesInLayerWithUniqueName("nope")->count(), 0u);
-  EXPECT_EQ(loader->allSprites()->count(), 11u);
+  EXPECT_EQ(loader->allSprites()->count(), 12u);
+  EXPECT_EQ(sprite("tw_loose")->getParent(), main);
 
   LevelSprite* crate = sprite("tw_crate");
   ASSERT_NE(crate, nullptr);
@@ -75,6 +76,7 @@ TEST_F(FeatureLevel, BuildsLayersBatchesAndSpritesWithTheirSettings) {
   EXPECT_EQ(crate->getColor(), Color3(255, 128, 0));
   EXPECT_EQ(crate->getOpacity(), 200);
   EXPECT_TRUE(crate->isFlipX());
+  EXPECT_TRUE(crate->isFlipY());
   EXPECT_EQ(crate->getContentSize(), Size(16, 16));  // 32 atlas pixels at scale factor 2
 
   // Defaults: anchor in the middle, scale 1, white, opaque, visible, z 0, no class.
@@ -87,6 +89,7 @@ TEST_F(FeatureLevel, BuildsLayersBatchesAndSpritesWithTheirSettings) {
   EXPECT_EQ(runner->getZOrder(), 0);
   EXPECT_EQ(runner->userInfo(), nullptr);
   EXPECT_EQ(runner->getSheetName(), "tw");
+  EXPECT_EQ(runner->getTouchPriority(), -20);  // the level's
 
   EXPECT_EQ(sprite("tw_button")->getZOrder(), 5);
   EXPECT_FLOAT_EQ(sprite("tw_button")->getScaleY(), 1.5f);
@@ -157,6 +160,12 @@ TEST_F(FeatureLevel, BodiesFollowTheFile) {
   b2Body* crate = sprite("tw_crate")->getBody();
   ASSERT_NE(crate, nullptr);
   EXPECT_EQ(crate->GetType(), b2_dynamicBody);
+  EXPECT_TRUE(crate->IsFixedRotation());
+  EXPECT_TRUE(crate->IsBullet());
+  EXPECT_FALSE(crate->IsAwake());
+  EXPECT_FLOAT_EQ(crate->GetGravityScale(), 0.5f);
+  EXPECT_FLOAT_EQ(crate->GetLinearDamping(), 0.25f);
+  EXPECT_FLOAT_EQ(crate->GetAngularDamping(), 0.75f);
   EXPECT_NEAR(crate->GetPosition().x, 100.0f / 32, 1e-5);
   EXPECT_NEAR(crate->GetAngle(), -30 / 57.29578f, 1e-5);  // clockwise degrees, counter-clockwise radians
   EXPECT_EQ(reinterpret_cast<LevelSprite*>(crate->GetUserData().pointer), sprite("tw_crate"));
@@ -197,7 +206,12 @@ TEST_F(FeatureLevel, BodiesFollowTheFile) {
       EXPECT_NEAR(c->m_radius, 8.0f / 32, 1e-5);
       EXPECT_NEAR(c->m_p.y, 8.0f / 32, 1e-5);  // anchor (0.5, 0): the centre sits half a height up
     }
-    sensors += f->IsSensor();
+    if (f->IsSensor()) {
+      ++sensors;
+      EXPECT_EQ(f->GetFilterData().categoryBits, 2);
+      EXPECT_EQ(f->GetFilterData().maskBits, 5);
+      EXPECT_EQ(f->GetFilterData().groupIndex, -1);
+    }
   }
   EXPECT_EQ(circles, 1);
   EXPECT_EQ(sensors, 1);
