@@ -49,7 +49,7 @@ PIC_SIZE = 80      # pixels: 40 points at the gallery's picture scale, filling t
 PIC_MARGIN = 2
 MAX_VERSION = 15.1
 SPECIFIC = 3
-LONG = {"en": 11, "zh-Hant": 11, "zh": 11, "ja": 11, "id": 11}
+LONG = {"en": 9, "zh-Hant": 11, "zh": 11, "ja": 7, "id": 9}
 
 GROUP_RANK = {"Objects": 0, "Animals & Nature": 0, "Food & Drink": 0, "Travel & Places": 0,
               "Activities": 0, "Flags": 1, "People & Body": 2, "Smileys & Emotion": 3, "Symbols": 3}
@@ -321,7 +321,7 @@ def assign(cands, themes):
             # keep another emoji's own name free for it, and take a shorter word that is part of
             # a long name (the head noun) so that word lists stay short enough to pack
             free.sort(key=lambda p: (reserved[lang].get(p[0], c["emoji"]) != c["emoji"],
-                                     p[1] != "override" and len(p[0]) > LONG[lang]))
+                                     p[1] != "override" and (len(p[0]) > LONG[lang] or p[1] == "keyword")))
             if not free:
                 if strict:
                     problems.append(f"id {rid} ({c['emoji']} {c['name']}): no free {lang} word in "
