@@ -41,23 +41,62 @@ def render(svg_path, png_path):
     return Image.open(png_path).convert("RGBA")
 
 
-def pack(sizes):
-    """Shelf packing, tallest first. Returns ({name: (x, y)}, width, height)."""
-    order = sorted(sizes, key=lambda n: (-sizes[n][1], -sizes[n][0], n))
-    widest = max(w for w, h in sizes.values()) + 2 * PAD
-    area = sum((w + 2 * PAD) * (h + 2 * PAD) for w, h in sizes.values())
-    width = max(widest, min(MAX_WIDTH, 1 << max(6, int(area ** 0.5 * 1.15 - 1).bit_length())))
-    x = y = shelf = 0
+def skyline(sizes, width):
+    """Bottom-left skyline packing at one atlas width: {name: (x, y)} and the height used."""
+    sky = [(0, 0, width)]  # segments (x, y, w) of the current top outline
     places = {}
-    for name in order:
-        w, h = sizes[name]
-        w2, h2 = w + 2 * PAD, h + 2 * PAD
-        if x + w2 > width:
-            x, y, shelf = 0, y + shelf, 0
+    for name in sorted(sizes, key=lambda n: (-sizes[n][1], -sizes[n][0], n)):
+        w, h = sizes[name][0] + 2 * PAD, sizes[name][1] + 2 * PAD
+        best = None
+        for i, (x, _, _) in enumerate(sky):
+            if x + w > width:
+                break
+            # the rectangle rests on the highest segment it spans
+            top, span, j = 0, 0, i
+            while span < w:
+                top = max(top, sky[j][1])
+                span += sky[j][2]
+                j += 1
+            if best is None or (top + h, x) < (best[0] + h, best[1]):
+                best = (top, x)
+        if best is None:
+            return None, None
+        y, x = best
         places[name] = (x + PAD, y + PAD)
-        x += w2
-        shelf = max(shelf, h2)
-    return places, width, y + shelf
+        # raise the outline under the new rectangle
+        new_sky, right = [], x + w
+        for sx, sy, sw in sky:
+            if sx + sw <= x or sx >= right:
+                new_sky.append((sx, sy, sw))
+                continue
+            if sx < x:
+                new_sky.append((sx, sy, x - sx))
+            if sx + sw > right:
+                new_sky.append((right, sy, sx + sw - right))
+        new_sky.append((x, y + h, w))
+        new_sky.sort()
+        merged = []
+        for seg in new_sky:
+            if merged and merged[-1][1] == seg[1] and merged[-1][0] + merged[-1][2] == seg[0]:
+                merged[-1] = (merged[-1][0], seg[1], merged[-1][2] + seg[2])
+            else:
+                merged.append(seg)
+        sky = merged
+    return places, max(sy for _, sy, _ in sky)
+
+
+def pack(sizes):
+    """The smallest atlas (by area) over the widths 64 ... MAX_WIDTH: (places, width, height)."""
+    widest = max(w for w, h in sizes.values()) + 2 * PAD
+    best = None
+    width = 64
+    while width <= MAX_WIDTH:
+        if width >= widest:
+            places, height = skyline(sizes, width)
+            if places is not None and height <= MAX_WIDTH and (best is None or width * height < best[1] * best[2]):
+                best = (places, width, height)
+        width *= 2
+    return best
 
 
 def build_sheet(sheet, tmp):
