@@ -403,6 +403,12 @@ void LevelSprite::onExit() {
   updateTouchRegistration();
 }
 
+void LevelSprite::cleanup() {
+  Sprite::cleanup();
+  animPlaying_ = false;
+  pathMoving_ = false;
+}
+
 void LevelSprite::notify(const Observer& observer, Touch* touch) {
   if (!observer) return;
   TouchObserver call = observer.call;  // the observer may replace itself while it runs

@@ -193,6 +193,8 @@ class LevelSprite : public Sprite, public TouchDelegate {
 
   void onEnter() override;
   void onExit() override;
+  /// Also ends the animation and the path movement (their steps are unscheduled).
+  void cleanup() override;
 
   /// The priority of sprites built without a loader.
   static constexpr int kDefaultTouchPriority = -1;
