@@ -1,6 +1,8 @@
 // Reading level and sheet files: every feature of the fixture level, defaults, damaged files.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <box2d/b2_body.h>
 #include <box2d/b2_circle_shape.h>
 #include <box2d/b2_fixture.h>
@@ -352,6 +354,19 @@ TEST_F(LevelTest, DamagedSheetsAreLoggedAndTheirSpritesDrawNothing) {
   EXPECT_TRUE(log.contains("sheet file missing.pshs: missing or unreadable"));
   ASSERT_NE(loader->spriteWithUniqueName("s"), nullptr);
   EXPECT_EQ(loader->spriteWithUniqueName("s")->getTexture(), nullptr);
+}
+
+TEST_F(LevelTest, TheGamesSheetsLoadCleanly) {
+  int sheets = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(std::string(ORVELLE_SOURCE_DIR) + "/assets/sheets")) {
+    if (entry.path().extension() != ".pshs") continue;
+    LogCapture log;
+    RefPtr<LevelSheet> sheet(LevelSheet::load(entry.path().filename().string()));
+    EXPECT_NE(sheet.get(), nullptr) << entry.path();
+    EXPECT_TRUE(log.lines().empty()) << entry.path() << ": " << (log.lines().empty() ? "" : log.lines()[0]);
+    ++sheets;
+  }
+  EXPECT_GT(sheets, 0);
 }
 
 TEST(PropertyDictionaryTest, ValuesReadAsTheWidgetsExpect) {
