@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <typeinfo>
 #include <vector>
 
 #include "BoardWordSource.h"
@@ -43,6 +44,34 @@ uint64_t characterKey(const std::string& text) {
   return key;
 }
 
+// Sixteen small signed bytes, one vector register; comparisons give -1 (true) or 0 per byte.
+typedef int8_t Bytes16 __attribute__((vector_size(16)));
+
+Bytes16 load16(const void* p) {
+  Bytes16 v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+void store16(void* p, Bytes16 v) { std::memcpy(p, &v, sizeof v); }
+uint64_t lanes(Bytes16 v, int i) {
+  uint64_t two[2];
+  std::memcpy(two, &v, sizeof two);
+  return two[i];
+}
+// The number of true bytes of a comparison result.
+int countSet(Bytes16 mask) {
+  uint64_t ones = (lanes(mask, 0) & 0x0101010101010101ull) + (lanes(mask, 1) & 0x0101010101010101ull);
+  return static_cast<int>((ones * 0x0101010101010101ull) >> 56);
+}
+bool anySet(Bytes16 mask) { return (lanes(mask, 0) | lanes(mask, 1)) != 0; }
+// The sum of the bytes of v, each within -8 … 8.
+int sumBytes(Bytes16 v) {
+  const Bytes16 biased = v + 8;  // 0 … 16, so that eight of them fit a byte
+  const uint64_t ones = 0x0101010101010101ull;
+  int sum = static_cast<int>((lanes(biased, 0) * ones) >> 56) + static_cast<int>((lanes(biased, 1) * ones) >> 56);
+  return sum - 16 * 8;
+}
+
 bool isPlainNumber(const std::string& token) {
   if (token.empty() || token.size() > 9) return false;
   return std::all_of(token.begin(), token.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -59,21 +88,38 @@ void stepOfDirection(WORDDIR dir, int& dx, int& dy) {
   }
 }
 
-// The packer's tables. Words and cells are small integers (0 = empty cell), decoded once per
-// packWords call. A placement is (cell, direction) as cell * 8 + direction - 1; each word keeps one
-// score per placement (-1: does not fit) and a histogram of its scores, and writing a word updates
-// only the placements that cover one of the cells it filled.
+// The packer's tables. Letters are small integers (0 = empty cell), decoded once per packWords
+// call. Each word keeps one byte per placement (start cell, direction): its score + 1, or 0 when
+// the placement does not fit. The bytes are laid out by lines: for each direction, each line of the
+// board in that direction has a 16-byte slot holding the placements that start on it, in the order
+// of the line. A placement covering a cell starts on that cell's line, so writing one letter
+// changes, per word and direction, a run of bytes of one slot, updated together without branches.
+// Writing a word updates only the placements that cover one of the cells it filled.
 struct BoardModel::Workspace {
+  // Lines of the largest board over all directions: 11 in each straight one, 21 in each diagonal.
+  static constexpr int kLineSlots = 4 * kSide + 4 * (2 * kSide - 1);
+  static constexpr int kBlock = kLineSlots * 16;  // one word's placements
+
   // Built for one board size.
   int rows = 0, cols = 0;
-  uint8_t reach[kCells][8] = {};                   // cells from a cell to the edge, itself included
-  int8_t fitsEmpty[kSide + 1][kPlacements] = {};   // per length: 0 when the placement lies on the board, else -1
-  int onBoard[kSide + 1] = {};                     // per length: placements lying on the board
+  uint8_t reach[kCells][8] = {};   // cells from a cell to the edge, itself included
+  uint16_t slotOf[kCells][8] = {};  // the slot of the cell's line in each direction
+  uint8_t posOf[kCells][8] = {};    // the cell's position along that line
+  alignas(16) uint8_t fitsEmpty[kSide + 1][kBlock] = {};  // per length: 1 where a placement lies on the board
+  int onBoard[kSide + 1] = {};     // per length: placements lying on the board
 
   // Per call.
   uint16_t board[kCells] = {};
-  int8_t score[kMaxWords][kPlacements] = {};
-  int16_t histogram[kMaxWords][kSide + 2] = {};  // [word][score + 1]
+  alignas(16) uint8_t score[kMaxWords][kBlock] = {};
+  // Per word: -1 at [15 - k] for k = 0 … n - 1, and for each distinct letter of the word -1 at
+  // [15 - k] where letter k is that letter (any other letter matches nowhere: noMatch).
+  alignas(16) int8_t inWord[kMaxWords][32] = {};
+  alignas(16) int8_t matchOf[kMaxWords][kSide][32] = {};
+  uint16_t distinct[kMaxWords][kSide] = {};
+  int distinctCount[kMaxWords] = {};
+  alignas(16) int8_t noMatch[32] = {};
+  int top[kMaxWords] = {};       // the word's best score; -1 when it fits nowhere
+  int topCount[kMaxWords] = {};  // placements scoring top; 0 means top is stale (rescan)
   uint16_t letters[kMaxWords][kSide] = {};
   int length[kMaxWords] = {};
   int cellOrder[kCells] = {};  // shuffled cells as cell indexes
@@ -83,6 +129,18 @@ struct BoardModel::Workspace {
   uint16_t ids[kHashSlots] = {};
   std::vector<std::string> texts;  // letter id → its bytes (texts[0] is the empty text)
   const std::string* wordText[kMaxWords] = {};
+  // The shuffled cells' texts read back as cells, remembered by text object (and checked by text).
+  struct ParsedCell {
+    const void* object = nullptr;
+    char text[16] = {};
+    int cell = -1;
+  };
+  static constexpr int kParsedSlots = 512;
+  ParsedCell parsed[kParsedSlots];
+  uint16_t rankOf[kBlock] = {};        // a placement's place in the shuffled order (cell, then direction)
+  uint16_t offsetAt[kPlacements] = {};  // the placement at each place of that order
+
+  int placementOffset(int cell, int d) const { return slotOf[cell][d] + posOf[cell][d]; }
 
   void buildForSize(int boardRows, int boardCols) {
     if (rows == boardRows && cols == boardCols) return;
@@ -98,14 +156,34 @@ struct BoardModel::Workspace {
         }
       }
     }
+    // Lines: a cell with nothing behind it in direction d starts a line of that direction.
+    int lines = 0;
+    for (int d = 0; d < 8; ++d) {
+      int lineOfHead[kCells];
+      for (int x = 0; x < cols; ++x)
+        for (int y = 0; y < rows; ++y)
+          if (reach[cellIndex(x, y)][opposite(d)] == 1) lineOfHead[cellIndex(x, y)] = lines++;
+      for (int x = 0; x < cols; ++x) {
+        for (int y = 0; y < rows; ++y) {
+          int cell = cellIndex(x, y), pos = reach[cell][opposite(d)] - 1;
+          int head = cell - pos * kCellStep[d];
+          slotOf[cell][d] = static_cast<uint16_t>(lineOfHead[head] * 16);
+          posOf[cell][d] = static_cast<uint8_t>(pos);
+        }
+      }
+    }
+    std::memset(fitsEmpty, 0, sizeof fitsEmpty);
     for (int n = 0; n <= kSide; ++n) {
       onBoard[n] = 0;
-      for (int e = 0; e < kPlacements; ++e) {
-        int cell = e / 8, d = e % 8;
-        int x = cell / kSide, y = cell % kSide;
-        bool inside = x < cols && y < rows && (n == 0 || reach[cell][d] >= n);
-        fitsEmpty[n][e] = inside ? 0 : -1;
-        if (inside) ++onBoard[n];
+      for (int x = 0; x < cols; ++x) {
+        for (int y = 0; y < rows; ++y) {
+          for (int d = 0; d < 8; ++d) {
+            int cell = cellIndex(x, y);
+            if (n > 0 && reach[cell][d] < n) continue;
+            fitsEmpty[n][placementOffset(cell, d)] = 1;
+            ++onBoard[n];
+          }
+        }
       }
     }
   }
@@ -133,10 +211,47 @@ struct BoardModel::Workspace {
     return ids[slot];
   }
 
-  int topScore(int word) const {
-    for (int v = kSide; v >= 0; --v)
-      if (histogram[word][v + 1] > 0) return v;
-    return -1;
+  // The cell of a shuffled cell text ("{x,y}"), -1 when it is not on the board. The texts are
+  // those of QZMath's shared grid array, the same objects call after call: the cell read back from
+  // a text is remembered by object and text.
+  int cellOfText(RefCounted* object) {
+    if (!object || typeid(*object) != typeid(StringObject)) return -1;
+    const std::string& text = static_cast<const StringObject*>(object)->getString();
+    size_t slot = static_cast<size_t>((reinterpret_cast<uintptr_t>(object) * 0x9E3779B97F4A7C15ull) >> 55);
+    for (int probe = 0; probe < 8; ++probe, slot = (slot + 1) & (kParsedSlots - 1)) {
+      ParsedCell& memo = parsed[slot];
+      if (memo.object == object && text.size() < sizeof memo.text &&
+          std::memcmp(memo.text, text.c_str(), text.size() + 1) == 0)
+        return memo.cell;
+      if (memo.object && memo.object != object) continue;
+      return remember(memo, object, text);
+    }
+    return remember(parsed[slot], object, text);  // a full run: overwrite the last one probed
+  }
+  int remember(ParsedCell& memo, const void* object, const std::string& text) {
+    Point p = pointFromString(text);
+    int x = static_cast<int>(p.x), y = static_cast<int>(p.y);
+    int cell = (x < 0 || y < 0 || x >= cols || y >= rows) ? -1 : cellIndex(x, y);
+    if (text.size() < sizeof memo.text) {
+      memo.object = object;
+      std::memcpy(memo.text, text.c_str(), text.size() + 1);
+      memo.cell = cell;
+    }
+    return cell;
+  }
+
+  // Recomputes the best score of a word and how many placements have it.
+  void rescan(int word) {
+    const Bytes16* block = reinterpret_cast<const Bytes16*>(score[word]);
+    Bytes16 best = {};
+    for (int i = 0; i < kBlock / 16; ++i) best = block[i] > best ? block[i] : best;
+    int top1 = 0;
+    for (int i = 0; i < 16; ++i) top1 = std::max<int>(top1, best[i]);
+    int count = 0;
+    const Bytes16 topv = Bytes16{} + static_cast<int8_t>(top1);
+    for (int i = 0; i < kBlock / 16; ++i) count += countSet(block[i] == topv);
+    top[word] = top1 - 1;
+    topCount[word] = top1 > 0 ? count : 1;
   }
 };
 
@@ -197,17 +312,17 @@ int BoardModel::packWords(ObjectArray* words, bool placed[kMaxWords]) {
   w.buildForSize(boardRows, boardCols);
   w.cellCount = 0;
   for (RefCounted* object : *cells) {
-    auto* text = dynamic_cast<StringObject*>(object);
-    if (!text) continue;
-    Point p = pointFromString(text->getString());
-    int x = static_cast<int>(p.x), y = static_cast<int>(p.y);
-    if (x < 0 || y < 0 || x >= boardCols || y >= boardRows) continue;
-    w.cellOrder[w.cellCount++] = cellIndex(x, y);
+    int cell = w.cellOfText(object);
+    if (cell >= 0) w.cellOrder[w.cellCount++] = cell;
   }
   for (int q = 0; q < 8; ++q) {
     auto* value = dirs->at<IntegerObject>(static_cast<size_t>(q));
     w.dirOrder[q] = value ? value->getValue() - 1 : q;
   }
+  for (int r = 0; r < w.cellCount; ++r)
+    for (int q = 0; q < 8; ++q)
+      w.rankOf[w.offsetAt[r * 8 + q] = w.placementOffset(w.cellOrder[r], w.dirOrder[q])] =
+          static_cast<uint16_t>(r * 8 + q);
 
   // Letters as small integers: the board's first, then the words'.
   w.clearLetters();
@@ -226,39 +341,53 @@ int BoardModel::packWords(ObjectArray* words, bool placed[kMaxWords]) {
     const std::string& word = *w.wordText[i];
     int n = QZString::lengthOf(word);
     w.length[i] = n;
-    int16_t* histogram = w.histogram[i];
-    std::memset(histogram, 0, sizeof w.histogram[i]);
     if (n > kSide) {  // longer than any line of the board: never fits
-      std::memset(w.score[i], -1, kPlacements);
-      histogram[0] = kPlacements;
+      std::memset(w.score[i], 0, Workspace::kBlock);
+      w.top[i] = -1;
+      w.topCount[i] = 1;
       continue;
     }
     for (int k = 0; k < n; ++k) w.letters[i][k] = w.letterId(QZString::characterAtIndex(word, k));
-    std::memcpy(w.score[i], w.fitsEmpty[n], kPlacements);
+    std::memset(w.inWord[i], 0, sizeof w.inWord[i]);
+    for (int k = 0; k < n; ++k) w.inWord[i][15 - k] = -1;
+    w.distinctCount[i] = 0;
+    for (int k = 0; k < n; ++k) {
+      int j = 0;
+      while (j < w.distinctCount[i] && w.distinct[i][j] != w.letters[i][k]) ++j;
+      if (j == w.distinctCount[i]) {
+        w.distinct[i][j] = w.letters[i][k];
+        std::memset(w.matchOf[i][j], 0, 32);
+        ++w.distinctCount[i];
+      }
+      w.matchOf[i][j][15 - k] = -1;
+    }
+    std::memcpy(w.score[i], w.fitsEmpty[n], Workspace::kBlock);
     if (boardEmpty || n == 0) {
-      histogram[1] = static_cast<int16_t>(w.onBoard[n]);
-      histogram[0] = static_cast<int16_t>(kPlacements - w.onBoard[n]);
+      w.top[i] = w.onBoard[n] > 0 ? 0 : -1;
+      w.topCount[i] = w.onBoard[n] > 0 ? w.onBoard[n] : 1;
       continue;
     }
     // Letters already on the board: walk every placement that lies on it.
-    for (int e = 0; e < kPlacements; ++e) {
-      if (w.score[i][e] < 0) {
-        ++histogram[0];
-        continue;
-      }
-      int cell = e / 8, step = kCellStep[e % 8], shared = 0;
-      for (int k = 0; k < n; ++k, cell += step) {
-        uint16_t on = w.board[cell];
-        if (on == 0) continue;
-        if (on != w.letters[i][k]) {
-          shared = -1;
-          break;
+    for (int x = 0; x < boardCols; ++x) {
+      for (int y = 0; y < boardRows; ++y) {
+        for (int d = 0; d < 8; ++d) {
+          int start = cellIndex(x, y), at = w.placementOffset(start, d);
+          if (w.score[i][at] == 0) continue;
+          int shared = 0, cell = start;
+          for (int k = 0; k < n; ++k, cell += kCellStep[d]) {
+            uint16_t on = w.board[cell];
+            if (on == 0) continue;
+            if (on != w.letters[i][k]) {
+              shared = -1;
+              break;
+            }
+            ++shared;
+          }
+          w.score[i][at] = static_cast<uint8_t>(shared + 1);
         }
-        ++shared;
       }
-      w.score[i][e] = static_cast<int8_t>(shared);
-      ++histogram[shared + 1];
     }
+    w.rescan(i);
   }
 
   int placedCount = 0;
@@ -272,26 +401,47 @@ int BoardModel::packWords(ObjectArray* words, bool placed[kMaxWords]) {
     int best = -1, winner = -1;
     for (int i = 0; i < wordTotal; ++i) {
       if (placed[i]) continue;
-      int top = w.topScore(i);
-      if (top > best) {
-        best = top;
+      if (w.topCount[i] == 0) w.rescan(i);
+      if (w.top[i] > best) {
+        best = w.top[i];
         winner = i;
       }
     }
     if (best < 0) break;
-    const int8_t* score = w.score[winner];
-    int start = -1, dir = 0;
-    for (int r = 0; r < w.cellCount && start < 0; ++r) {
-      int base = w.cellOrder[r] * 8;
-      for (int q = 0; q < 8; ++q) {
-        if (score[base + w.dirOrder[q]] == best) {
-          start = w.cellOrder[r];
-          dir = w.dirOrder[q];
-          break;
+    // Of the winner's placements at its best score (topCount of them), the first in shuffled order:
+    // walked in that order when there are many (one comes soon), else picked from a scan of the
+    // winner's bytes.
+    int firstRank = kPlacements;
+    {
+      const uint8_t* block = w.score[winner];
+      const int ranks = w.cellCount * 8;
+      if (w.topCount[winner] > 16) {
+        for (int rank = 0; rank < ranks; ++rank) {
+          if (block[w.offsetAt[rank]] == best + 1) {
+            firstRank = rank;
+            break;
+          }
+        }
+      } else {
+        const Bytes16 target = Bytes16{} + static_cast<int8_t>(best + 1);
+        int left = w.topCount[winner];
+        for (int slot = 0; slot < Workspace::kBlock && left > 0; slot += 16) {
+          const Bytes16 hits = load16(block + slot) == target;
+          if (!anySet(hits)) continue;
+          for (int t = 0; t < 16; ++t) {
+            if (!hits[t]) continue;
+            --left;
+            firstRank = std::min<int>(firstRank, w.rankOf[slot + t]);
+          }
         }
       }
     }
-    if (start < 0) break;  // cannot happen: the histogram counts only placements on the board
+    int start = -1, dir = 0;
+    if (firstRank < kPlacements) {
+      start = w.cellOrder[firstRank / 8];
+      dir = w.dirOrder[firstRank % 8];
+    }
+    if (start < 0) break;  // cannot happen: a top score is the score of a placement on the board
 
     // Write the winner; remember the cells it filled.
     placed[winner] = true;
@@ -306,35 +456,49 @@ int BoardModel::packWords(ObjectArray* words, bool placed[kMaxWords]) {
       written[writtenCount++] = cell;
     }
 
-    // Only the placements that cover a filled cell change: a letter k of a word lies on the cell
-    // when the placement starts k steps before it.
+    // Only the placements that cover a filled cell change. In direction d, the placement that has
+    // its letter k on the cell starts k steps before it on the cell's line: byte pos - k of the
+    // line's slot. A matching letter raises its score, any other makes it unfit for good; the
+    // placements of one slot are updated together.
     for (int c = 0; c < changedCount; ++c) {
       const int cell = changed[c];
       const uint16_t letter = w.board[cell];
       for (int i = 0; i < wordTotal; ++i) {
-        if (placed[i]) continue;
+        if (placed[i] || w.top[i] < 0) continue;
         const int n = w.length[i];
-        if (n == 0 || n > kSide || w.histogram[i][0] == kPlacements) continue;
-        int8_t* wordScore = w.score[i];
-        int16_t* histogram = w.histogram[i];
-        const uint16_t* wordLetters = w.letters[i];
+        if (n == 0) continue;
+        const int8_t* matches = w.noMatch;
+        for (int j = 0; j < w.distinctCount[i]; ++j)
+          if (w.distinct[i][j] == letter) matches = w.matchOf[i][j];
+        uint8_t* block = w.score[i];
+        int top = w.top[i], count = w.topCount[i];
+        const Bytes16 topv = Bytes16{} + static_cast<int8_t>(top + 1);
+        Bytes16 gained = {}, highest = {};
         for (int d = 0; d < 8; ++d) {
-          const int back = std::min<int>(n, w.reach[cell][opposite(d)]);
-          const int placementStep = kCellStep[d] * 8;
-          int e = cell * 8 + d;
-          for (int k = 0; k < back; ++k, e -= placementStep) {
-            const int v = wordScore[e];
-            if (v < 0) continue;
-            --histogram[v + 1];
-            if (wordLetters[k] == letter) {
-              wordScore[e] = static_cast<int8_t>(v + 1);
-              ++histogram[v + 2];
-            } else {
-              wordScore[e] = -1;
-              ++histogram[0];
-            }
-          }
+          uint8_t* slot = block + w.slotOf[cell][d];
+          const int pos = w.posOf[cell][d];
+          // Byte t of the slot holds the placement with letter pos - t on the cell.
+          const Bytes16 old = load16(slot);
+          const Bytes16 hit = load16(matches + 15 - pos);
+          const Bytes16 covers = load16(w.inWord[i] + 15 - pos);
+          const Bytes16 now = ((old + 1) & (old != 0) & hit) | (old & ~covers);
+          store16(slot, now);
+          gained += (old == topv) - (now == topv);  // comparisons give -1 for true; per byte -8 … 8
+          highest = now > highest ? now : highest;
         }
+        if (__builtin_expect(anySet(highest > topv), 0)) {
+          // A placement passed the best score: it is the new best, counted over these slots.
+          int newTop = 0;
+          for (int t = 0; t < 16; ++t) newTop = std::max<int>(newTop, highest[t]);
+          const Bytes16 newv = Bytes16{} + static_cast<int8_t>(newTop);
+          count = 0;
+          for (int d = 0; d < 8; ++d) count += countSet(load16(block + w.slotOf[cell][d]) == newv);
+          top = newTop - 1;
+        } else {
+          count += sumBytes(gained);
+        }
+        w.top[i] = top;
+        w.topCount[i] = count;  // 0: every placement at top became unfit; rescanned when needed
       }
     }
   }

@@ -98,6 +98,30 @@ class ListFileSource : public BoardWordSource {
   RefPtr<ObjectArray> current_;
 };
 
+// The seed and fresh shared shuffle arrays (one-cell requests replace them without a draw), so that
+// each benchmark starts from the same random state whatever ran before it.
+void freshRandom() {
+  QZMath::ShuffleMatrixStartXY(0, 0, 0, 0);
+  QZMath::ShuffleSeriesStartAt(0, 0);
+  QZMath::setSeed(20240601);
+}
+
+// One packWords per iteration on the lists of a file (the cost of one try).
+void runPacks(benchmark::State& state, ListFileSource& source) {
+  BoardModel board;
+  freshRandom();
+  bool placed[BoardModel::kMaxWords];
+  double words = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    ObjectArray* list = source.genNewPictures(0, 0);
+    board.resetBoardInfo();
+    state.ResumeTiming();
+    words += board.packWords(list, placed);
+  }
+  state.counters["words"] = words / static_cast<double>(state.iterations());
+}
+
 // Times one board per iteration and reports the figures as counters.
 void runBoards(benchmark::State& state, BoardWordSource& source, int language, int minWords, int wordCount,
                bool forgetUsedLists) {
@@ -113,7 +137,7 @@ void runBoards(benchmark::State& state, BoardWordSource& source, int language, i
   BoardModel board;
   board.setupGameBoard();
   board.setWordSource(&source);
-  QZMath::setSeed(20240601);
+  freshRandom();
 
   std::vector<double> times;
   double placed = 0, shared = 0, tries = 0;
@@ -186,6 +210,14 @@ void registerLists() {
       }
       runBoards(state, source, f.language, f.minWords, f.wordCount, false);
     })->Iterations(kBoards)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((std::string("PackWords/") + f.file).c_str(), [=](benchmark::State& state) {
+      ListFileSource source;
+      if (!source.load(path, f.latin)) {
+        state.SkipWithError("lists not readable");
+        return;
+      }
+      runPacks(state, source);
+    })->Unit(benchmark::kMicrosecond);
   }
 }
 
