@@ -140,6 +140,7 @@ void runBoards(benchmark::State& state, BoardWordSource& source, int language, i
   freshRandom();
 
   std::vector<double> times;
+  std::vector<int> triesPerBoard;
   double placed = 0, shared = 0, tries = 0;
   int firstTry = 0;
   for (auto _ : state) {
@@ -152,6 +153,7 @@ void runBoards(benchmark::State& state, BoardWordSource& source, int language, i
     placed += s.placed;
     shared += s.sharedLetters;
     tries += s.tries;
+    triesPerBoard.push_back(s.tries);
     if (s.tries == 1) ++firstTry;
     state.PauseTiming();
     AutoreleasePool::shared().drain();
@@ -166,6 +168,8 @@ void runBoards(benchmark::State& state, BoardWordSource& source, int language, i
   state.counters["words"] = placed / n;
   state.counters["shared"] = shared / n;
   state.counters["tries"] = tries / n;
+  std::sort(triesPerBoard.begin(), triesPerBoard.end());
+  state.counters["tries_p99"] = triesPerBoard[std::min(triesPerBoard.size() - 1, static_cast<size_t>(n * 0.99))];
   state.counters["first_try"] = firstTry / n;
   params->init();
 }

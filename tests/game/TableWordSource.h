@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "BoardWordSource.h"
@@ -41,12 +42,19 @@ class TableWordSource : public BoardWordSource {
   ObjectArray* genNewPictures(int minimum, int count) override {
     pending_.reset(ObjectArray::create());
     ids_.clear();
+    // The words to skip (those of the recent levels, then those drawn), as a set: the same test as
+    // comparing with every word of the lists, without the walk.
+    std::unordered_set<std::string> taken;
+    if (ObjectArray* lists = GameParams::sharedManager()->usedWordLists)
+      for (RefCounted* list : *lists)
+        for (RefCounted* word : *static_cast<ObjectArray*>(list)) taken.insert(static_cast<StringObject*>(word)->getString());
     const int rows = static_cast<int>(rowCount());
     // A table with too few usable words ends the draw instead of looping for ever.
     for (int draws = 0; static_cast<int>(pending_->count()) < count && draws < 1000 * (count + 1); ++draws) {
       int r = QZMath::RandomIntStartAtendAt(0, rows - 1);
       std::string word = wordAt(static_cast<size_t>(r));
-      if (recentlyUsed(word) || QZString::isArray(pending_.get(), word) || QZString::lengthOf(word) > 11) continue;
+      if (taken.count(word) || QZString::lengthOf(word) > 11) continue;
+      taken.insert(word);
       pending_->addObject(StringObject::create(word));
       ids_.push_back(r);
     }
@@ -80,13 +88,6 @@ class TableWordSource : public BoardWordSource {
 
  private:
   const std::string& text(int i) const { return pending_->at<StringObject>(static_cast<size_t>(i))->getString(); }
-  static bool recentlyUsed(const std::string& word) {
-    ObjectArray* lists = GameParams::sharedManager()->usedWordLists;
-    if (!lists) return false;
-    for (RefCounted* list : *lists)
-      if (QZString::isArray(static_cast<ObjectArray*>(list), word)) return true;
-    return false;
-  }
 
   RefPtr<ObjectArray> table_;
   RefPtr<ObjectArray> pending_;
