@@ -4,13 +4,16 @@
 #include "GLView.h"
 #include "Log.h"
 #include "ObjectArray.h"
-#include "QZStorage.h"
+#include "Player.h"
 
 namespace {
 GameParams* sharedParams = nullptr;
 
 // The profile's sub-game mode: the language of the word lists.
-int profileLanguage() { return QZStorage::sharedManager()->getIntForKey("SubGameMode", 1); }
+int profileLanguage() {
+  Player* player = Player::sharedPlayer();
+  return player ? player->subGameMode : 0;
+}
 }  // namespace
 
 GameParams* GameParams::sharedManager() {

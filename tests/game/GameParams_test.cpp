@@ -4,7 +4,7 @@
 #include "GLView.h"
 #include "GameParams.h"
 #include "Log.h"
-#include "QZStorage.h"
+#include "Player.h"
 #include "../framework/TempDataDir.h"
 
 namespace {
@@ -64,10 +64,12 @@ TEST_F(GameParamsTest, WithoutAGameModeTheAssertionIsLoggedAndTheParametersStill
 
 TEST_F(GameParamsTest, SetGameLevelTakesTheLanguageFromTheProfile) {
   TempDataDir dir;
-  QZStorage::sharedManager()->setIntForKey(4, "SubGameMode");
+  Player::purgeSharedPlayer();
+  Player::sharedPlayer()->subGameMode = 4;  // chosen in the menu, not saved yet
   params->setGameLevel(2);
   EXPECT_EQ(params->language, 4);
   EXPECT_EQ(params->wordCount, 40);
+  Player::purgeSharedPlayer();
 }
 
 TEST_F(GameParamsTest, InitForgetsTheGameModeTheLettersNodeAndTheWordLists) {
