@@ -1,7 +1,6 @@
 #include "BoardModel.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -146,6 +145,7 @@ struct BoardModel::Workspace {
     if (rows == boardRows && cols == boardCols) return;
     rows = boardRows;
     cols = boardCols;
+    for (ParsedCell& memo : parsed) memo = ParsedCell();  // cells are read against the board size
     std::memset(reach, 0, sizeof reach);
     for (int x = 0; x < cols; ++x) {
       for (int y = 0; y < rows; ++y) {
@@ -317,7 +317,7 @@ int BoardModel::packWords(ObjectArray* words, bool placed[kMaxWords]) {
   }
   for (int q = 0; q < 8; ++q) {
     auto* value = dirs->at<IntegerObject>(static_cast<size_t>(q));
-    w.dirOrder[q] = value ? value->getValue() - 1 : q;
+    w.dirOrder[q] = value && value->getValue() >= 1 && value->getValue() <= 8 ? value->getValue() - 1 : q;
   }
   for (int r = 0; r < w.cellCount; ++r)
     for (int q = 0; q < 8; ++q)
