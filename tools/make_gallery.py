@@ -368,6 +368,15 @@ def assign(cands, themes):
         if not take(c, rid, False):
             rejected.append((c, [l for l in LANGS if all(p[0] in used[l] for p in c["choices"][l])]))
     n = max(rows) + 1
+    # rows past the minimum are spare: leave out the filler rows with the longest Latin words
+    # (moving the last row into each gap), so that drawn word lists stay short
+    while n > MIN_ROWS and not [r for r in range(n) if r not in rows]:
+        spare = max((r for r in rows if r not in fixed),
+                    key=lambda r: (len(rows[r][1]["en"][0]) + len(rows[r][1]["id"][0]), r))
+        if spare != n - 1:
+            rows[spare] = rows[n - 1]
+        del rows[n - 1]
+        n -= 1
     print(f"{len(pool)} filler candidates, {len(rejected)} left out for want of a free word", file=sys.stderr)
     if os.environ.get("GALLERY_VERBOSE"):
         for c, langs in rejected:
