@@ -26,7 +26,7 @@ struct BoardGenerationStats {
   int tries = 0;        ///< placeWords calls, all lists together
   int lists = 0;        ///< word lists drawn
   int placed = 0;       ///< words on the board
-  int sharedLetters = 0;///< letters shared between placed words (sum of the winning scores)
+  int sharedLetters = 0;  ///< letters shared between placed words (sum of the winning scores)
 };
 
 /// Where the generator put one word.
