@@ -93,7 +93,10 @@ Mix_Chunk* SdlAudioEngine::chunk(const std::string& file) {
     logMessage(LogLevel::Warning, "audio", "sound not found: %s", file.c_str());
     return nullptr;
   }
-  Mix_Chunk* loaded = Mix_LoadWAV(path.c_str());
+  // The file is opened and closed here: SDL_mixer leaks its own stream on files it cannot decode.
+  SDL_RWops* stream = SDL_RWFromFile(path.c_str(), "rb");
+  Mix_Chunk* loaded = stream ? Mix_LoadWAV_RW(stream, 0) : nullptr;
+  if (stream) SDL_RWclose(stream);
   if (!loaded) {
     logMessage(LogLevel::Warning, "audio", "cannot decode sound %s: %s", path.c_str(), Mix_GetError());
     return nullptr;

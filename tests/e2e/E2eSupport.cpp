@@ -18,10 +18,24 @@
 namespace e2e {
 
 namespace {
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 /// Offscreen window, repeatable software drawing and a sound device that plays to nowhere, unless
-/// the environment says otherwise; children inherit them.
+/// the environment says otherwise; children inherit them. Under AddressSanitizer the window is the
+/// dummy driver's (software drawing only): the offscreen driver loads Mesa's EGL, whose leaks would
+/// fail every run at exit.
 const bool kEnvironmentReady = [] {
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  setenv("SDL_VIDEODRIVER", kAddressSanitizer ? "dummy" : "offscreen", 0);
   setenv("SDL_RENDER_DRIVER", "software", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   return true;

@@ -1,6 +1,7 @@
 // The SDL_mixer backend on the dummy audio driver.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
 #include <SDL_mixer.h>
 
 #include <cstdint>
@@ -48,6 +49,7 @@ class AudioTest : public ::testing::Test {
   void TearDown() override {
     audio.reset();
     Engine::reset();
+    SDL_Quit();  // frees what SDL keeps for the audio subsystem
   }
   e2e::ScratchDir dir;
   std::unique_ptr<SdlAudioEngine> audio;
