@@ -1,5 +1,6 @@
-// Frame cost of the SDL renderer: 2 000 sprites of one 32 × 32 pixel texture on a 640 × 960
-// offscreen window, axis-aligned and rotated, with the software and the opengl renderers.
+// Frame cost of the SDL renderer on a 640 × 960 offscreen window: 2 000 sprites of one 32 × 32
+// pixel texture (axis-aligned and rotated) and the menus' particle systems, with the software and
+// the opengl renderers.
 //
 // "Quads" hands the renderer precomputed vertices (the renderer alone); "Scene" draws the same
 // sprites as Sprite nodes of a scene (the engine's visit and transforms too). Each frame ends
@@ -17,6 +18,7 @@
 #include "Director.h"
 #include "Engine.h"
 #include "GLView.h"
+#include "ParticleSystem.h"
 #include "Scene.h"
 #include "SdlRenderer.h"
 #include "Sprite.h"
@@ -146,9 +148,47 @@ void BM_Scene(benchmark::State& state) {
   scene->release();
 }
 
+// Particle systems as the menus run them: the menu's background rings and, for a busier screen,
+// firework tails and smoke around it, all emitting forever; whole director frames (simulation,
+// drawing, present) after two seconds of warm-up.
+void BM_Particles(benchmark::State& state) {
+  Screen screen(kRenderers[state.range(0)]);
+  if (!screen.ok()) {
+    state.SkipWithError("renderer not available");
+    return;
+  }
+  Scene* scene = Scene::create();
+  const char* files[] = {"whiteRing.plist", "fireworkTail.plist", "fireworkTail.plist", "smoke.plist"};
+  int systems = state.range(1) ? 4 : 1;
+  for (int i = 0; i < systems; ++i) {
+    ParticleSystem* system = ParticleSystem::create(files[i]);
+    if (!system) {
+      state.SkipWithError("particle file missing");
+      return;
+    }
+    system->setDuration(ParticleSystem::kDurationInfinity);
+    if (i > 0) system->setPosition(80.0f * i, 240);
+    scene->addChild(system);
+  }
+  Director& director = Engine::get().director();
+  director.runWithScene(scene);
+  for (int i = 0; i < 120; ++i) director.mainLoop(1.0f / 60);
+  long particles = 0;
+  for (Node* child : scene->getChildren())
+    if (auto* system = dynamic_cast<ParticleSystem*>(child)) particles += system->getParticleCount();
+  for (auto _ : state) {
+    director.mainLoop(1.0f / 60);
+    screen.sync();
+  }
+  report(state, screen);
+  state.counters["particles"] = static_cast<double>(particles);
+}
+
 // Arguments: renderer (0 software, 1 opengl), rotated (0 axis-aligned, 1 rotated).
 BENCHMARK(BM_Quads)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"gl", "rotated"})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Scene)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"gl", "rotated"})->Unit(benchmark::kMillisecond)->UseRealTime();
+// Arguments: renderer, busy (0: the menu's rings alone, 1: with fireworks and smoke).
+BENCHMARK(BM_Particles)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"gl", "busy"})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
