@@ -47,6 +47,9 @@ bool Script::splitWords(const std::string& line, std::vector<std::string>& words
         char q = line[i++];
         if (q == '\\' && i < n && (line[i] == '"' || line[i] == '\\')) {
           word += line[i++];
+        } else if (q == '\\' && i < n && line[i] == 'n') {
+          word += '\n';
+          ++i;
         } else if (q == '"') {
           closed = true;
           break;

@@ -49,7 +49,7 @@ class Script {
   const std::string& error() const { return error_; }
   const std::string& name() const { return name_; }
 
-  /// Splits a line into words: blanks separate, "double quotes" group (with \" and \\), # starts a comment.
+  /// Splits a line into words: blanks separate, "double quotes" group (with \" \\ and \n), # starts a comment.
   /// False when a quote is left open.
   static bool splitWords(const std::string& line, std::vector<std::string>& words);
 

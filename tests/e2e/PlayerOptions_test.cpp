@@ -66,7 +66,7 @@ background
 foreground
 screenshot "out dir/shot.png"
 assert scene MainMenuLayer
-assert label "Level \"1\" 日本"
+assert label "Level \"1\"\n日本"
 quit
 )");
   ASSERT_TRUE(script.ok()) << script.error();
@@ -88,7 +88,7 @@ quit
   EXPECT_EQ(c[7].from, Point(5, 6));
   EXPECT_EQ(c[11].text, "out dir/shot.png");
   EXPECT_EQ(c[12].text, "MainMenuLayer");
-  EXPECT_EQ(c[13].text, "Level \"1\" 日本");
+  EXPECT_EQ(c[13].text, "Level \"1\"\n日本");
 }
 
 TEST(Script, NamesTheLineOfTheFirstMistake) {
