@@ -1,0 +1,42 @@
+#include "QZFollowNode.h"
+
+#include "Log.h"
+#include "Node.h"
+
+QZFollowNode* QZFollowNode::actionWithTarget(Node* followed) {
+  auto* action = new QZFollowNode();
+  if (!action->initWithTarget(followed)) {
+    delete action;
+    return nullptr;
+  }
+  action->autorelease();
+  return action;
+}
+
+QZFollowNode::~QZFollowNode() {
+  if (followed_) followed_->release();
+}
+
+bool QZFollowNode::initWithTarget(Node* followed) {
+  if (!followed) {
+    logLine("QZFollowNode: the followed node cannot be NULL");
+    return false;
+  }
+  followed->retain();
+  if (followed_) followed_->release();
+  followed_ = followed;
+  return true;
+}
+
+void QZFollowNode::step(float dt) {
+  if (target_ && followed_ && followed_->isRunning()) target_->setPosition(followed_->getPosition());
+}
+
+bool QZFollowNode::isDone() const { return !followed_ || !followed_->isRunning(); }
+
+void QZFollowNode::stop() {
+  target_ = nullptr;
+  Action::stop();
+}
+
+QZFollowNode* QZFollowNode::copy() const { return actionWithTarget(followed_); }

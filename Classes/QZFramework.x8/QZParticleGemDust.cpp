@@ -1,0 +1,54 @@
+#include "QZParticleGemDust.h"
+
+#include <algorithm>
+
+#include "ActionInstant.h"
+#include "ActionInterval.h"
+#include "ParticleSystem.h"
+#include "QZMath.h"
+#include "QZUtil.h"
+#include "RefPtr.h"
+
+QZParticleGemDust* QZParticleGemDust::node() {
+  auto* dust = new QZParticleGemDust();
+  if (!dust->init()) {
+    delete dust;
+    return nullptr;
+  }
+  dust->autorelease();
+  return dust;
+}
+
+bool QZParticleGemDust::init() {
+  if (!Node::init()) return false;
+  duration_ = -1;
+  elapsed_ = 0;
+  return true;
+}
+
+void QZParticleGemDust::startEffect() {
+  elapsed_ = 0;
+  playEffect();
+}
+
+void QZParticleGemDust::stopEffect() {
+  RefPtr<QZParticleGemDust> keep(this);
+  unscheduleAllSelectors();
+  removeFromParentAndCleanup(true);
+}
+
+void QZParticleGemDust::playEffect() {
+  ParticleSystem* dust = ParticleSystem::create("gemDust.plist");
+  if (!dust) return;
+  dust->setAutoRemoveOnFinish(true);
+  dust->setDuration(duration_);
+  dust->setScale(QZUtil::sharedManager()->_QZParticleScale(1));
+  dust->setPosition(from_);
+  addChild(dust);
+  const int bendX = QZMath::RandomIntStartAtendAt(0, 320);
+  const int bendY = QZMath::RandomIntStartAtendAt(0, 480);
+  BezierConfig path{from_, Point(static_cast<float>(bendX), static_cast<float>(bendY)), to_};
+  // A flight without a duration (−1) is made at once.
+  dust->runAction(Sequence::create({BezierTo::create(std::max(duration_, 0.0f), path), DelayTime::create(4),
+                                    CallFunc::create(this, selector_void(QZParticleGemDust::stopEffect))}));
+}

@@ -1,0 +1,27 @@
+#include "QZPlaySFX.h"
+
+#include "QZMusicBox.h"
+
+QZPlaySFX* QZPlaySFX::actionWithSfxFile(const std::string& file) {
+  auto* action = new QZPlaySFX();
+  if (!action->initWithSfxFile(file)) {
+    delete action;
+    return nullptr;
+  }
+  action->autorelease();
+  return action;
+}
+
+bool QZPlaySFX::initWithSfxFile(const std::string& file) {
+  file_ = file;
+  return true;
+}
+
+void QZPlaySFX::update(float t) { execute(); }
+
+void QZPlaySFX::execute() {
+  if (file_.empty()) return;
+  QZMusicBox::sharedEngine()->playEffect(file_);
+}
+
+QZPlaySFX* QZPlaySFX::copy() const { return actionWithSfxFile(file_); }
