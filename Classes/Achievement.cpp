@@ -12,6 +12,7 @@
 #include "ObjectArray.h"
 #include "Player.h"
 #include "QZCSVFileReader.h"
+#include "QZRemoveFromParentAndCleanUp.h"
 #include "QZUtil.h"
 #include "Sprite.h"
 #include "StringObject.h"
@@ -306,7 +307,7 @@ void Achievement::showPopUp(Node* layer, int row, float delay) {
                                      MoveBy::create(kSlideSeconds, Point(0, -height)),
                                      DelayTime::create(kShowSeconds),
                                      MoveBy::create(kSlideSeconds, Point(0, height)),
-                                     CallFuncL::create([popUp] { popUp->removeFromParentAndCleanup(true); })}));
+                                     QZRemoveFromParentAndCleanUp::action()}));
 }
 
 void Achievement::setClock(std::function<long()> clock) { clock_ = std::move(clock); }
