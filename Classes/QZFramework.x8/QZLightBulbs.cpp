@@ -158,6 +158,7 @@ int QZLightBulbs::bulbFrame(int index) const {
 
 void QZLightBulbs::setBulb(int index, int frame) {
   if (LevelSprite* bulb = bulbAt(index)) bulb->setAnimationFrame(frame);
+  else logLine("QZLightBulbs: no bulb %d of %d", index, bulbCount_);
 }
 
 void QZLightBulbs::setAllBulbs(int frame) {
