@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "ActionInstant.h"
 #include "ActionInterval.h"
 #include "ParticleSystem.h"
 #include "QZMath.h"
@@ -48,7 +47,12 @@ void QZParticleGemDust::playEffect() {
   const int bendX = QZMath::RandomIntStartAtendAt(0, 320);
   const int bendY = QZMath::RandomIntStartAtendAt(0, 480);
   BezierConfig path{from_, Point(static_cast<float>(bendX), static_cast<float>(bendY)), to_};
-  // A flight without a duration (−1) is made at once.
-  dust->runAction(Sequence::create({BezierTo::create(std::max(duration_, 0.0f), path), DelayTime::create(4),
-                                    CallFunc::create(this, selector_void(QZParticleGemDust::stopEffect))}));
+  // A flight without a duration (−1) is made at once. The 4 s wait is timed on this node, not
+  // on the particle system: the system removes itself once its last particle has died, which
+  // may be before the wait is over, and would take a pending call with it.
+  const float flight = std::max(duration_, 0.0f);
+  dust->runAction(BezierTo::create(flight, path));
+  scheduleOnce(selector_float(QZParticleGemDust::stopEffectLater), flight + 4);
 }
+
+void QZParticleGemDust::stopEffectLater(float dt) { stopEffect(); }

@@ -23,13 +23,15 @@ class QZParticleGemDust : public Node {
   /// Unschedules everything and removes the node from its parent with clean-up.
   void stopEffect();
   /// Builds the particle system at `from` and flies it to `to` over the duration; 4 s after the
-  /// flight the node removes itself.
+  /// flight the node removes itself (whether or not the particles have finished before).
   void playEffect();
 
  protected:
   QZParticleGemDust() = default;
 
  private:
+  void stopEffectLater(float dt);
+
   float duration_ = -1;
   float elapsed_ = 0;
   Point from_;
