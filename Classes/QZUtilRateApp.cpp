@@ -1,4 +1,5 @@
 // QZUtil's rating request lives with the game: it reads the profile and calls the Java bridge.
+#include "GameApplication.h"
 #include "JavaBridge.h"
 #include "Player.h"
 #include "QZUtil.h"
@@ -10,5 +11,7 @@ void QZUtil::checkAndRateApp() {
   if (!player || player->isGameRated) return;
   if (player->gamePlayed % 5 == 0) {
     if (rateAppRequest) rateAppRequest();
+    // The foreground handler takes a long enough absence after this as a rating.
+    player->rateRequestTime = static_cast<int>(GameApplication::currentTime());
   }
 }

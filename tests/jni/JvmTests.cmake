@@ -2,6 +2,8 @@
 # jni_bridge_tests links the entry points and binds the activity's natives itself;
 # jni_library_tests loads the real liborvelle.so from Java and lets the JVM find the natives by
 # their exported names.
+# Imported targets are per directory: find the JVM here too.
+find_package(JNI REQUIRED COMPONENTS JVM)
 add_executable(jni_bridge_tests
   ${CMAKE_CURRENT_LIST_DIR}/JavaBridge_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/QZFBUtil_test.cpp

@@ -1,0 +1,82 @@
+#include "AchievementScene.h"
+
+#include "Achievement.h"
+#include "Director.h"
+#include "Engine.h"
+#include "LevelLoader.h"
+#include "LevelSprite.h"
+#include "Log.h"
+#include "MainMenu.h"
+#include "Player.h"
+#include "QZString.h"
+#include "QZUtil.h"
+#include "Scene.h"
+#if __has_include("QZLabelTTF.h")
+#include "QZLabelTTF.h"
+#define ORV_HAVE_LABEL_TTF 1
+#endif
+#if __has_include("QZTableView.h")
+#include "AchievementCells.h"
+#include "QZTableView.h"
+#define ORV_HAVE_TABLE_VIEW 1
+#endif
+
+Scene* AchievementScene::scene() {
+  Scene* scene = Scene::create();
+  if (AchievementScene* layer = AchievementScene::create()) scene->addChild(layer);
+  return scene;
+}
+
+AchievementScene* AchievementScene::create() {
+  auto* screen = new AchievementScene();
+  if (!screen->init()) {
+    delete screen;
+    return nullptr;
+  }
+  screen->autorelease();
+  return screen;
+}
+
+bool AchievementScene::init() {
+  if (!LayerNoAd::init()) return false;
+  QZUtil* util = QZUtil::sharedManager();
+  lhStep1LoadLevel(util && util->isTallDesign ? "ac169" : "ac");
+  lhStep2RegisterCustomSpriteClass();
+  lhStep3LoadObjects();
+  lhStep4SetupCollisionsAndEvents();
+  setupBackground();
+  return true;
+}
+
+void AchievementScene::setupBackground() {
+  if (!loader_) return;
+  Achievement* achievements = Achievement::sharedManager();
+#ifdef ORV_HAVE_LABEL_TTF
+  if (auto* score = dynamic_cast<QZLabelTTF*>(loader_->spriteWithUniqueName("score")))
+    score->setString(QZString::stringWithFormat("Score %s", QZString::localizedNumber(Player::sharedPlayer()->totalHighScore)));
+#endif
+#ifdef ORV_HAVE_TABLE_VIEW
+  if (auto* table = dynamic_cast<QZTableView*>(loader_->spriteWithUniqueName("ac_itemList"))) {
+    AchievementCells* cells = AchievementCells::alloc();
+    cells->init();
+    table->setDataSource(cells);
+    table->reloadData();
+  } else {
+    logLine("AchievementScene: the level has no table view ac_itemList");
+  }
+#endif
+  if (LevelSprite* info = loader_->spriteWithUniqueName("infoText")) {
+    const bool none = !achievements || achievements->unlockedAchievementCount() == 0;
+#ifdef ORV_HAVE_LABEL_TTF
+    if (none)
+      if (auto* label = dynamic_cast<QZLabelTTF*>(info)) label->setString(kNoneUnlockedText);
+#endif
+    info->setVisible(none);
+  }
+}
+
+void AchievementScene::keyBackClicked() { Engine::get().director().replaceScene(MainMenu::scene()); }
+
+void AchievementScene::QZButtonClickedForUniqueName(std::string) {
+  Engine::get().director().replaceScene(MainMenu::scene());
+}

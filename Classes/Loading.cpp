@@ -1,0 +1,111 @@
+#include "Loading.h"
+
+#include "ActionInstant.h"
+#include "ActionInterval.h"
+#include "Director.h"
+#include "Engine.h"
+#include "LevelLoader.h"
+#include "LevelSprite.h"
+#include "Log.h"
+#include "MainMenu.h"
+#include "ObjectArray.h"
+#include "QZCSVFileReader.h"
+#include "QZFBUtil.h"
+#include "QZMusicBox.h"
+#include "QZUtil.h"
+#include "Scene.h"
+#if __has_include("QZProgressBar.h")
+#include "QZProgressBar.h"
+#define ORV_HAVE_PROGRESS_BAR 1
+#endif
+
+namespace {
+constexpr float kStageInterval = 0.01f;
+constexpr float kFadeSeconds = 0.6f;
+
+// Reads a table into the CSV cache; the reference handed to the caller is not kept here.
+void cacheTable(const char* name) {
+  if (ObjectArray* table = QZCSVFileReader::readFile(name, true)) table->release();
+}
+}  // namespace
+
+Scene* Loading::scene() {
+  Scene* scene = Scene::create();
+  if (Loading* layer = Loading::create()) scene->addChild(layer);
+  return scene;
+}
+
+Loading* Loading::create() {
+  auto* layer = new Loading();
+  if (!layer->init()) {
+    delete layer;
+    return nullptr;
+  }
+  layer->autorelease();
+  return layer;
+}
+
+bool Loading::init() {
+  if (!LayerNoAd::init()) return false;
+  lhStep1LoadLevel("loading");
+  lhStep2RegisterCustomSpriteClass();
+  lhStep3LoadObjects();
+  lhStep4SetupCollisionsAndEvents();
+#ifdef ORV_HAVE_PROGRESS_BAR
+  progressBar_ = loader_ ? dynamic_cast<QZProgressBar*>(loader_->spriteWithUniqueName("loadingBar")) : nullptr;
+#endif
+  stage_ = 0;
+  schedule(selector_float(Loading::loadResources), kStageInterval);
+  return true;
+}
+
+void Loading::loadResources(float) {
+  unschedule(selector_float(Loading::loadResources));
+  const int stage = stage_++;
+  QZMusicBox* music = QZMusicBox::sharedEngine();
+  switch (stage) {
+    case 0:
+      QZFBUtil::sharedManager();
+      music->preloadEffect("UIClick.mp3");
+      break;
+    case 1:
+      music->preloadEffect("yes.mp3");
+      break;
+    case 2:
+      music->preloadEffect("no.mp3");
+      break;
+    case 3:
+      music->preloadEffect("LevelCompleted.mp3");
+      break;
+    case 4:
+      cacheTable("gallery");
+      break;
+    case 5:
+      cacheTable("Titles");
+      break;
+    case kFadeStage: {
+      LevelSprite* fade = loader_ ? loader_->spriteWithUniqueName("fadeOut") : nullptr;
+      if (!fade) {
+        // Without the curtain the menu still has to come.
+        logLine("Loading: the level has no sprite fadeOut");
+        runAction(Sequence::create({DelayTime::create(kFadeSeconds), CallFunc::create(this, selector_void(Loading::loadMainMenu))}));
+        break;
+      }
+      fade->setOpacity(0);
+      fade->setVisible(true);
+      // The design point (160, 240) of the screen, in the curtain's level layer.
+      const Point screen = QZUtil::sharedManager()->_QZccp(160, 240);
+      fade->setPosition(fade->getParent() ? fade->getParent()->convertToNodeSpace(screen) : screen);
+      fade->runAction(Sequence::create({FadeIn::create(kFadeSeconds), CallFunc::create(this, selector_void(Loading::loadMainMenu))}));
+      break;
+    }
+    default:
+      break;
+  }
+#ifdef ORV_HAVE_PROGRESS_BAR
+  if (progressBar_) progressBar_->setValue(static_cast<float>(static_cast<double>(progressBar_->getValue()) + 0.1));
+#endif
+  schedule(selector_float(Loading::loadResources), kStageInterval);
+}
+
+void Loading::loadMainMenu() { Engine::get().director().replaceScene(MainMenu::scene()); }

@@ -1,0 +1,37 @@
+#pragma once
+// The first scene: a progress bar while the sounds and the two tables load, one stage a frame,
+// then a fade into the main menu.
+#include "LayerNoAd.h"
+
+class QZProgressBar;
+class Scene;
+
+class Loading : public LayerNoAd {
+ public:
+  /// The stage that starts the fade into the menu.
+  static constexpr int kFadeStage = 10;
+
+  /// A new autoreleased scene whose only child is a Loading layer.
+  static Scene* scene();
+  /// A new autoreleased, initialised layer, or null.
+  static Loading* create();
+
+  /// Loads "loading", takes its "loadingBar" and schedules the first stage; false when the base fails.
+  bool init() override;
+  /// One stage (scheduled every 0.01 s): the stage's work, then the bar 0.1 further.
+  void loadResources(float dt);
+  /// Replaces the running scene with the main menu, without transition.
+  void loadMainMenu();
+
+  /// The stage the next tick runs.
+  int getStage() const { return stage_; }
+  /// The level's progress bar (owned by the level; null when the level lacks it).
+  QZProgressBar* getProgressBar() const { return progressBar_; }
+
+ protected:
+  Loading() = default;
+
+ private:
+  QZProgressBar* progressBar_ = nullptr;  // not retained: a sprite of this layer's level
+  int stage_ = 0;
+};

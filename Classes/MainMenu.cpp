@@ -1,0 +1,245 @@
+#include "MainMenu.h"
+
+#include "AchievementScene.h"
+#include "AudioEngine.h"
+#include "Director.h"
+#include "Engine.h"
+#include "FontCache.h"
+#include "GameParams.h"
+#include "HelpScene.h"
+#include "JavaBridge.h"
+#include "LevelLayer.h"
+#include "LevelLoader.h"
+#include "LevelSprite.h"
+#include "Log.h"
+#include "ObjectArray.h"
+#include "ParticleSystem.h"
+#include "Player.h"
+#include "QZMusicBox.h"
+#include "QZUtil.h"
+#include "Scene.h"
+#include "StringObject.h"
+#include "TouchDispatcher.h"
+#if __has_include("QZLabelTTF.h")
+#include "QZLabelTTF.h"
+#define ORV_HAVE_LABEL_TTF 1
+#endif
+#if __has_include("QZLightBulbs.h")
+#include "QZLightBulbs.h"
+#define ORV_HAVE_LIGHT_BULBS 1
+#endif
+#if __has_include("GameSettingsDialog.h") && __has_include("QZDialog.h")
+#include "GameSettingsDialog.h"
+#define ORV_HAVE_SETTINGS 1
+#endif
+#if __has_include("GameBoard.h")
+#include "GameBoard.h"
+#define ORV_HAVE_GAME_BOARD 1
+#endif
+
+namespace {
+constexpr int kBulbCount = 40;
+constexpr float kTallShiftFactor = 0.5f;
+constexpr float kSwipeWidth = 10.0f;
+constexpr int kDialogZ = 200;
+constexpr int kDialogStyleScale = 5;
+constexpr int kRingZ = -5;
+
+// The face of the Noto CJK collection that draws a language's own glyphs.
+const char* fontHintFor(int language) {
+  switch (language) {
+    case 2: return "zh-Hant";
+    case 3: return "zh-Hans";
+    case 4: return "ja";
+    default: return nullptr;
+  }
+}
+}  // namespace
+
+const char* MainMenu::languageName(int language) {
+  switch (language) {
+    case 1: return "English";
+    case 2: return "繁體中文";
+    case 3: return "简体中文";
+    case 4: return "日本語";
+    case 5: return "Indonesian";
+    default: return nullptr;
+  }
+}
+
+Scene* MainMenu::scene() {
+  Scene* scene = Scene::create();
+  if (MainMenu* layer = MainMenu::create()) scene->addChild(layer);
+  return scene;
+}
+
+MainMenu* MainMenu::create() {
+  auto* menu = new MainMenu();
+  if (!menu->init()) {
+    delete menu;
+    return nullptr;
+  }
+  menu->autorelease();
+  return menu;
+}
+
+bool MainMenu::init() {
+  if (!LayerNoAd::init()) return false;
+  lhStep1LoadLevel("mm");
+  lhStep2RegisterCustomSpriteClass();
+  lhStep3LoadObjects();
+  lhStep4SetupCollisionsAndEvents();
+  backKeyEnabled_ = true;
+  swipeStart_ = Point(-1, -1);
+  setupBackground();
+  languageAtOpen_ = Player::sharedPlayer()->subGameMode;
+  return true;
+}
+
+void MainMenu::setupBackground() {
+  ObjectArray* names = ObjectArray::create();
+  names->addObject(StringObject::create("mm_title"));
+  names->addObject(StringObject::create("GameTitle_twoLines"));
+  char name[32];
+  for (int i = 1; i <= kBulbCount; ++i) {
+    std::snprintf(name, sizeof name, "mm_bulbOn%d", i);
+    names->addObject(StringObject::create(name));
+  }
+  moveLHSpritesVerticalForAspectSixteenNine(names, kTallShiftFactor);
+
+  showLangText();
+
+#ifdef ORV_HAVE_LIGHT_BULBS
+  if (QZLightBulbs* bulbs = QZLightBulbs::initWithTilewright(loader_, "mm_bulbOn%d")) {
+    addChild(bulbs);
+    bulbs->startPatterns();
+  }
+#endif
+
+  if (ParticleSystem* ring = ParticleSystem::create("whiteRing.plist")) {
+    ring->setScale(QZUtil::sharedManager()->_QZParticleScale(1));
+    if (LevelLayer* main = loader_ ? loader_->layerWithUniqueName("MAIN_LAYER") : nullptr) main->addChild(ring, kRingZ);
+    else logLine("MainMenu: the level has no layer MAIN_LAYER for the white ring");
+  }
+}
+
+void MainMenu::showLangText() {
+  LevelSprite* label = loader_ ? loader_->spriteWithUniqueName("languages") : nullptr;
+  const int language = Player::sharedPlayer()->subGameMode;
+  const char* text = languageName(language);
+  if (!label || !text) return;
+  if (const char* hint = fontHintFor(language)) Engine::get().fonts().setLanguageHint(hint);
+#ifdef ORV_HAVE_LABEL_TTF
+  if (auto* ttf = dynamic_cast<QZLabelTTF*>(label)) ttf->setString(text);
+#endif
+}
+
+void MainMenu::moveToLeft() {
+  QZMusicBox::sharedEngine()->playEffect("UIClick.mp3");
+  Player* player = Player::sharedPlayer();
+  if (player->subGameMode >= 1 && player->subGameMode <= 5)
+    player->subGameMode = player->subGameMode == 1 ? 5 : player->subGameMode - 1;
+  showLangText();
+}
+
+void MainMenu::moveToRight() {
+  QZMusicBox::sharedEngine()->playEffect("UIClick.mp3");
+  Player* player = Player::sharedPlayer();
+  if (player->subGameMode >= 1 && player->subGameMode <= 5)
+    player->subGameMode = player->subGameMode == 5 ? 1 : player->subGameMode + 1;
+  showLangText();
+}
+
+void MainMenu::QZButtonClickedForUniqueName(std::string uniqueName) {
+  Player* player = Player::sharedPlayer();
+  Director& director = Engine::get().director();
+  if (uniqueName == "mm_btnPlay") {
+    if (languageAtOpen_ != player->subGameMode) player->clearGameSave();
+    GameParams::sharedManager()->gameModeInitialized = 1;
+    player->gameMode = Player::kPuzzleMode;
+    if (player->gameLevel() == 0) {
+      player->setGameLevel(1);
+      player->gameHints = 2;
+    }
+    if (player->tutorialEnabled) {
+      director.replaceScene(HelpScene::scene());
+    } else {
+#ifdef ORV_HAVE_GAME_BOARD
+      director.replaceScene(GameBoard::scene());
+#endif
+    }
+  } else if (uniqueName == "mm_btnSt") {
+#ifdef ORV_HAVE_SETTINGS
+    backKeyEnabled_ = false;
+    if (GameSettingsDialog* dialog =
+            GameSettingsDialog::initWithTarget(this, selector_object(MainMenu::gameSettingsClicked))) {
+      addChild(dialog, kDialogZ);
+      dialog->playStyleIn(kDialogStyleScale);
+    } else {
+      backKeyEnabled_ = true;
+    }
+#endif
+  } else if (uniqueName == "mm_btnQZ") {
+    openURLJNI();
+  } else if (uniqueName == "mm_btnAchievement") {
+    director.replaceScene(AchievementScene::scene());
+  } else if (uniqueName == "mm_btnLeft") {
+    moveToLeft();
+  } else if (uniqueName == "mm_btnRight") {
+    moveToRight();
+  }
+}
+
+void MainMenu::gameSettingsClicked(RefCounted*) { backKeyEnabled_ = true; }
+
+void MainMenu::gameWillPause() { LayerNoAd::gameWillPause(); }
+
+void MainMenu::gameWillResume() {
+  QZMusicBox::sharedEngine()->setEffectsVolume(Player::sharedPlayer()->sfxVolume);
+  LayerNoAd::gameWillResume();
+}
+
+void MainMenu::onEnter() {
+  LayerNoAd::onEnter();
+  gameWillResume();
+}
+
+void MainMenu::onExit() {
+  gameWillPause();
+  LayerNoAd::onExit();
+}
+
+void MainMenu::registerWithTouchDispatcher() { Engine::get().touch().addTargetedDelegate(this, 0, true); }
+
+bool MainMenu::touchBegan(Touch* touch) {
+  swipeStart_ = touch->getLocation();
+  logLine("%f %f", swipeStart_.x, swipeStart_.y);
+  LevelSprite* area = loader_ ? loader_->spriteWithUniqueName("langTouch") : nullptr;
+  if (area && area->getParent()) {
+    // The area's box is in its level layer's space; the touch is in the screen's.
+    const Point inLayer = area->getParent()->convertToNodeSpace(swipeStart_);
+    if (area->boundingBox().containsPoint(inLayer)) return true;
+  }
+  swipeStart_ = Point(-1, -1);
+  return false;
+}
+
+void MainMenu::touchMoved(Touch* touch) {
+  if (swipeStart_ == Point(-1, -1)) return;
+  QZUtil* util = QZUtil::sharedManager();
+  const Point now = util->_convertToDesignResolution(touch->getLocation());
+  const float dx = swipeStart_.x - now.x;
+  const float threshold = util->_QZdistW(kSwipeWidth);
+  if (std::fabs(dx) < threshold) return;
+  if (dx < 0) moveToRight();
+  else moveToLeft();
+  swipeStart_ = Point(-1, -1);
+}
+
+void MainMenu::touchEnded(Touch*) {}
+
+void MainMenu::keyBackClicked() {
+  if (!backKeyEnabled_) return;
+  Player::sharedPlayer()->savePlayer();
+  Engine::get().director().end();
+}
