@@ -154,6 +154,7 @@ void QZLayerLHPhysic::lhStep2RegisterCustomSpriteClass() {
 void QZLayerLHPhysic::lhStep3LoadObjects() {
   if (!loader_) return;
   loader_->addObjectsToWorld(world_, this);
+  centreLevelOnTallDesign();
   loader_->useLevelCollisionHandling();
   if (loader_->hasPhysicBoundaries()) loader_->createPhysicBoundaries(world_);
   if (!loader_->isGravityZero()) loader_->createGravity(world_);
@@ -219,6 +220,23 @@ void QZLayerLHPhysic::tick(float dt) {
 }
 
 // ---- show, hide, move ----
+
+void QZLayerLHPhysic::centreLevelOnTallDesign() {
+  QZUtil* util = QZUtil::sharedManager();
+  if (!loader_ || !util || !util->isTallDesign) return;
+  // The level files are drawn for 320 x 480; on the tall design that frame sits 44 points up,
+  // where _QZccp puts the nodes that code places.
+  const Point offset = util->actualScreenOffset;
+  ObjectArray* sprites = loader_->allSprites();
+  for (size_t i = 0; i < sprites->count(); ++i) {
+    auto* sprite = sprites->at<LevelSprite>(i);
+    if (!sprite) continue;
+    bool follows = sprite->bodyFollowsTransform();
+    if (sprite->getBody() && !follows) sprite->setBodyFollowsTransform(true);
+    sprite->setPosition(sprite->getPosition() + offset);
+    if (sprite->getBody() && !follows) sprite->setBodyFollowsTransform(false);
+  }
+}
 
 void QZLayerLHPhysic::showOrHide(const char* name, bool show) {
   LevelSprite* sprite = loader_ ? loader_->spriteWithUniqueName(name) : nullptr;

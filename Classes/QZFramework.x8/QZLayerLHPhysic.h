@@ -76,8 +76,10 @@ class QZLayerLHPhysic : public Layer,
   virtual void lhStep1LoadLevel(const char* levelName);
   /// Step 2: registers the widget classes with the loader, tags 9, 8, 10, 11, 3, 4, 7, 2, 1, 6, 5, 12.
   virtual void lhStep2RegisterCustomSpriteClass();
-  /// Step 3: builds the level under this layer, collision handling, boundaries and gravity, then
-  /// links the widgets of tags 1, 7, 3, 2, 9, 8, 10, 11, 6, 12 to this layer.
+  /// Step 3: builds the level under this layer (on the tall design every sprite 44 points up, so
+  /// that the 480-high level sits where _QZccp places code's nodes), collision handling,
+  /// boundaries and gravity, then links the widgets of tags 1, 7, 3, 2, 9, 8, 10, 11, 6, 12 to
+  /// this layer.
   virtual void lhStep3LoadObjects();
   /// Step 4: drops unused frames and textures and the director's cached data.
   virtual void lhStep4SetupCollisionsAndEvents();
@@ -156,6 +158,7 @@ class QZLayerLHPhysic : public Layer,
  protected:
   QZLayerLHPhysic() = default;
   void showOrHide(const char* name, bool show);
+  void centreLevelOnTallDesign();
   void teardownLevel();
 
   std::string levelName_;

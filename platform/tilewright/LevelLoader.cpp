@@ -87,11 +87,6 @@ bool LevelLoader::parse(const Json::Value& root) {
   if (stretchArt) {
     Size win = Engine::get().director().getWinSize();
     stretch_ = Point(win.width / designSize_.width, win.height / designSize_.height);
-  } else {
-    // Unstretched art on a larger window (the 320 x 568 design) sits centred in it.
-    Size win = Engine::get().director().getWinSize();
-    offset_ = Point(std::max(0.0f, (win.width - designSize_.width) * 0.5f),
-                    std::max(0.0f, (win.height - designSize_.height) * 0.5f));
   }
   pointsPerMeter_ = floatOr(root, "pointsPerMeter", 32.0f, where);
   if (!(pointsPerMeter_ > 0)) {
@@ -292,7 +287,6 @@ void LevelLoader::addObjectsToWorld(b2World* world, Node* parent) {
   for (const LayerDesc& desc : layers_) {
     RefPtr<LevelLayer> layer(LevelLayer::create(desc.name));
     layer->parentLoader_ = this;
-    layer->setPosition(offset_);
     parent->addChild(layer.get(), desc.z);
     layerNodes_.push_back(layer);
     for (const Json::Value& sprite : desc.sprites) buildSprite(sprite, layer.get(), nullptr);

@@ -54,9 +54,6 @@ class LevelLoader : public RefCounted {
   const std::string& levelFile() const { return file_; }
   /// The design size the file was made for (320 × 480 unless it says otherwise).
   Size designSize() const { return designSize_; }
-  /// Where the level's layers are placed in the parent: (0, 0), or with art not stretched on a
-  /// larger window, the offset that centres the design in it ((0, 44) on the 320 × 568 design).
-  Point levelOffset() const { return offset_; }
 
   // Building
   /// The custom sprite classes by tag used by addObjectsToWorld and createSpriteWithName's callers.
@@ -161,7 +158,6 @@ class LevelLoader : public RefCounted {
   std::string file_;
   Size designSize_{320, 480};
   Point stretch_{1, 1};
-  Point offset_;
   float pointsPerMeter_ = 32.0f;
   b2Vec2 gravity_{0, 0};
   bool hasBoundaries_ = false;
