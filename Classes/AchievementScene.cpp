@@ -11,14 +11,12 @@
 #include "QZString.h"
 #include "QZUtil.h"
 #include "Scene.h"
-#if __has_include("QZLabelTTF.h")
+#ifdef ORV_HAVE_LABEL_TTF
 #include "QZLabelTTF.h"
-#define ORV_HAVE_LABEL_TTF 1
 #endif
-#if __has_include("QZTableView.h")
+#ifdef ORV_HAVE_TABLE_VIEW
 #include "AchievementCells.h"
 #include "QZTableView.h"
-#define ORV_HAVE_TABLE_VIEW 1
 #endif
 
 Scene* AchievementScene::scene() {

@@ -9,13 +9,11 @@
 #include "QZMusicBox.h"
 #include "QZUtil.h"
 #include "Scene.h"
-#if __has_include("QZLabelTTF.h")
+#ifdef ORV_HAVE_LABEL_TTF
 #include "QZLabelTTF.h"
-#define ORV_HAVE_LABEL_TTF 1
 #endif
-#if __has_include("GameBoard.h")
+#ifdef ORV_HAVE_GAME_BOARD
 #include "GameBoard.h"
-#define ORV_HAVE_GAME_BOARD 1
 #endif
 
 namespace {

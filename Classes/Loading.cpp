@@ -14,9 +14,8 @@
 #include "QZMusicBox.h"
 #include "QZUtil.h"
 #include "Scene.h"
-#if __has_include("QZProgressBar.h")
+#ifdef ORV_HAVE_PROGRESS_BAR
 #include "QZProgressBar.h"
-#define ORV_HAVE_PROGRESS_BAR 1
 #endif
 
 namespace {

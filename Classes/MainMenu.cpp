@@ -15,26 +15,20 @@
 #include "ObjectArray.h"
 #include "ParticleSystem.h"
 #include "Player.h"
+#include "QZLightBulbs.h"
 #include "QZMusicBox.h"
 #include "QZUtil.h"
 #include "Scene.h"
 #include "StringObject.h"
 #include "TouchDispatcher.h"
-#if __has_include("QZLabelTTF.h")
+#ifdef ORV_HAVE_LABEL_TTF
 #include "QZLabelTTF.h"
-#define ORV_HAVE_LABEL_TTF 1
 #endif
-#if __has_include("QZLightBulbs.h")
-#include "QZLightBulbs.h"
-#define ORV_HAVE_LIGHT_BULBS 1
-#endif
-#if __has_include("GameSettingsDialog.h") && __has_include("QZDialog.h")
+#ifdef ORV_HAVE_SETTINGS
 #include "GameSettingsDialog.h"
-#define ORV_HAVE_SETTINGS 1
 #endif
-#if __has_include("GameBoard.h")
+#ifdef ORV_HAVE_GAME_BOARD
 #include "GameBoard.h"
-#define ORV_HAVE_GAME_BOARD 1
 #endif
 
 namespace {
@@ -106,15 +100,17 @@ void MainMenu::setupBackground() {
     names->addObject(StringObject::create(name));
   }
   moveLHSpritesVerticalForAspectSixteenNine(names, kTallShiftFactor);
+  // The board behind the bulbs goes with them.
+  ObjectArray* board = ObjectArray::create();
+  board->addObject(StringObject::create("mm_titleBoard"));
+  moveLHSpritesVerticalForAspectSixteenNine(board, kTallShiftFactor);
 
   showLangText();
 
-#ifdef ORV_HAVE_LIGHT_BULBS
   if (QZLightBulbs* bulbs = QZLightBulbs::initWithTilewright(loader_, "mm_bulbOn%d")) {
     addChild(bulbs);
     bulbs->startPatterns();
   }
-#endif
 
   if (ParticleSystem* ring = ParticleSystem::create("whiteRing.plist")) {
     ring->setScale(QZUtil::sharedManager()->_QZParticleScale(1));

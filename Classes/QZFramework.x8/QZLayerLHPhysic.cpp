@@ -224,6 +224,8 @@ void QZLayerLHPhysic::tick(float dt) {
 void QZLayerLHPhysic::centreLevelOnTallDesign() {
   QZUtil* util = QZUtil::sharedManager();
   if (!loader_ || !util || !util->isTallDesign) return;
+  // A level drawn for the tall screen itself ("designSize": [320, 568]) stays as written.
+  if (loader_->designSize().height >= util->actualScreenOffset.y * 2 + 480.0f) return;
   // The level files are drawn for 320 x 480; on the tall design that frame sits 44 points up,
   // where _QZccp puts the nodes that code places.
   const Point offset = util->actualScreenOffset;
