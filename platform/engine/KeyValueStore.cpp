@@ -4,9 +4,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <sstream>
 
@@ -16,12 +18,38 @@
 
 namespace {
 // The file is one JSON object; each member is {"type": value} so that an int and a float of the
-// same number read back with their own type.
+// same number read back with their own type. JSON has no number for NaN or the infinities: such a
+// float is written as the text "nan", "inf" or "-inf" (a plain number would come out as null or
+// 1e+9999, which no reader takes back, and the whole save would then count as damaged).
+Json::Value encodeFloat(float f) {
+  if (std::isnan(f)) return "nan";
+  if (std::isinf(f)) return f > 0 ? "inf" : "-inf";
+  return static_cast<double>(f);
+}
+
+bool decodeFloat(const Json::Value& v, float& out) {
+  constexpr float kInfinity = std::numeric_limits<float>::infinity();
+  constexpr double kLargest = std::numeric_limits<float>::max();
+  if (v.isNumeric()) {
+    // A number beyond the float range (an edited file) reads as an infinity.
+    double d = v.asDouble();
+    out = d > kLargest ? kInfinity : d < -kLargest ? -kInfinity : static_cast<float>(d);
+    return true;
+  }
+  if (!v.isString()) return false;
+  const std::string& text = v.asString();
+  if (text == "nan") out = std::numeric_limits<float>::quiet_NaN();
+  else if (text == "inf") out = kInfinity;
+  else if (text == "-inf") out = -kInfinity;
+  else return false;
+  return true;
+}
+
 Json::Value encode(const KeyValueStore::Value& value) {
   Json::Value out(Json::objectValue);
   if (auto* b = std::get_if<bool>(&value)) out["bool"] = *b;
   else if (auto* i = std::get_if<int>(&value)) out["int"] = *i;
-  else if (auto* f = std::get_if<float>(&value)) out["float"] = static_cast<double>(*f);
+  else if (auto* f = std::get_if<float>(&value)) out["float"] = encodeFloat(*f);
   else out["string"] = std::get<std::string>(value);
   return out;
 }
@@ -60,8 +88,7 @@ bool KeyValueStore::parse(const std::string& text, std::map<std::string, Value>&
     if (!member.isObject() || member.size() != 1) return false;
     if (member.isMember("bool") && member["bool"].isBool()) values[key] = member["bool"].asBool();
     else if (member.isMember("int") && member["int"].isInt()) values[key] = member["int"].asInt();
-    else if (member.isMember("float") && member["float"].isNumeric())
-      values[key] = static_cast<float>(member["float"].asDouble());
+    else if (float f = 0; member.isMember("float") && decodeFloat(member["float"], f)) values[key] = f;
     else if (member.isMember("string") && member["string"].isString()) values[key] = member["string"].asString();
     else return false;
   }
@@ -127,7 +154,9 @@ int KeyValueStore::getIntegerForKey(const std::string& key, int defaultValue) co
   if (it == values_.end()) return defaultValue;
   if (auto* i = std::get_if<int>(&it->second)) return *i;
   if (auto* b = std::get_if<bool>(&it->second)) return *b ? 1 : 0;
-  if (auto* f = std::get_if<float>(&it->second)) return static_cast<int>(*f);
+  // A float outside the int range (or NaN) has no int value.
+  if (auto* f = std::get_if<float>(&it->second))
+    return *f > -2147483648.0f && *f < 2147483648.0f ? static_cast<int>(*f) : defaultValue;
   return defaultValue;
 }
 

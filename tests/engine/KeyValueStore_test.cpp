@@ -4,10 +4,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 
 #include "KeyValueStore.h"
@@ -47,6 +49,36 @@ TEST(KeyValueStore, TypedValuesAndDefaultsSurviveAReload) {
   EXPECT_EQ(again.getIntegerForKey("count"), -42);
   EXPECT_EQ(again.getFloatForKey("volume"), 0.3f);  // exactly the float that was stored
   EXPECT_EQ(again.getStringForKey("board"), "\xe5\xad\x97,\"quoted\"\n");
+}
+
+// JSON has no number for NaN or the infinities; one such float must not make the whole save
+// unreadable (it used to be written as null / 1e+9999 and the next load threw everything away).
+TEST(KeyValueStore, NonFiniteFloatsRoundTripAndKeepTheRestOfTheSave) {
+  TempDir dir;
+  {
+    KeyValueStore store(dir.file("UserDefault.json"));
+    store.setFloatForKey("nan", std::numeric_limits<float>::quiet_NaN());
+    store.setFloatForKey("inf", std::numeric_limits<float>::infinity());
+    store.setFloatForKey("-inf", -std::numeric_limits<float>::infinity());
+    store.setIntegerForKey("level", 12);
+    ASSERT_TRUE(store.flush());
+  }
+  LogCapture log;
+  KeyValueStore again(dir.file("UserDefault.json"));
+  again.load();
+  EXPECT_FALSE(log.contains("damaged save file"));
+  EXPECT_EQ(again.getIntegerForKey("level"), 12);
+  EXPECT_TRUE(std::isnan(again.getFloatForKey("nan")));
+  EXPECT_EQ(again.getFloatForKey("inf"), std::numeric_limits<float>::infinity());
+  EXPECT_EQ(again.getFloatForKey("-inf"), -std::numeric_limits<float>::infinity());
+  EXPECT_EQ(again.getIntegerForKey("nan", 7), 7) << "a float without an int value gives the default";
+  EXPECT_EQ(again.getIntegerForKey("inf", 7), 7);
+
+  // A hand-edited number beyond the float range reads as an infinity.
+  std::ofstream(dir.file("edited.json")) << "{\"big\": {\"float\": 1e300}}";
+  KeyValueStore edited(dir.file("edited.json"));
+  edited.load();
+  EXPECT_EQ(edited.getFloatForKey("big"), std::numeric_limits<float>::infinity());
 }
 
 TEST(KeyValueStore, DamagedFileIsLoggedMovedAsideAndDefaultsUsed) {
