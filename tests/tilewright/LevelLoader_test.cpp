@@ -407,6 +407,10 @@ TEST(PropertyDictionaryTest, ValuesReadAsTheWidgetsExpect) {
   ASSERT_NE(d->dictionaryForKey("nested"), nullptr);
   EXPECT_EQ(d->dictionaryForKey("nested")->stringForKey("inner"), "x");
   EXPECT_EQ(d->dictionaryForKey("word"), nullptr);
+  // No frame drains the pool in this engine-less test: give back its references (the test runs in
+  // a process of its own under CTest, where a leak fails it).
+  d.reset();
+  AutoreleasePool::shared().drain();
 }
 
 TEST_F(LevelTest, StretchingArtScalesPositionsUnlessSwitchedOff) {
