@@ -60,9 +60,9 @@ def level():
     sprites += [
         {"name": "langTouch", "sheet": "mm.pshs", "frame": "mm_langPlate", "position": [160, 236], "z": 1},
         {"name": "languages", "tag": 5, "sheet": "ui.pshs", "frame": "ui_label", "position": [160, 236], "z": 2,
-         "color": [255, 255, 255],
+         "color": [40, 60, 140],
          "class": {"name": "LHLabelTTF", "properties": {"DefaultText": "English", "FntSize": "20", "Alignment": "1",
-                                                         "DropShadow": "1", "FntName": "ArialRoundedMTBold"}}},
+                                                         "FntName": "ArialRoundedMTBold"}}},
         button("mm_btnLeft", (44, 236), clicked="8", sfx=None),
         button("mm_btnRight", (276, 236), clicked="8", sfx=None),
         button("mm_btnPlay", (160, 160), enable="1"),

@@ -10,6 +10,7 @@
 #include "Director.h"
 #include "Engine.h"
 #include "GameApplication.h"
+#include "GLView.h"
 #include "GameParams.h"
 #include "HeadlessRunner.h"
 #include "LevelSprite.h"
