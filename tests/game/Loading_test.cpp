@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "AudioEngine.h"
+#include "Loading.h"
+#include "MainMenu.h"
+#include "QZCSVFileReader.h"
+#include "ScreenTestSupport.h"
+#ifdef ORV_HAVE_PROGRESS_BAR
+#include "QZProgressBar.h"
+#endif
+
+namespace {
+
+class LoadingScene : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QZCSVFileReader::sharedManager()->purgeCache();
+    game.runner().step();  // the loading scene enters
+    loading = game.screen<Loading>();
+    ASSERT_NE(loading, nullptr);
+  }
+  // Runs frames until the loading scene has run `stages` stages.
+  void runStages(int stages) {
+    ASSERT_TRUE(game.runner().stepUntil([&] { return loading->getStage() >= stages; }, 200));
+  }
+
+  LaunchedGame game;
+  Loading* loading = nullptr;
+};
+
+TEST_F(LoadingScene, OneStageAFramePreloadsTheSoundsAndCachesTheTables) {
+  // The frame in which the scene entered ran stage 0.
+  const std::vector<std::string> sounds = {"UIClick.mp3", "yes.mp3", "no.mp3", "LevelCompleted.mp3"};
+  for (int stage = 1; stage <= 4; ++stage) {
+    EXPECT_EQ(loading->getStage(), stage);
+    EXPECT_EQ(game.runner().audio()->preloaded(), std::vector<std::string>(sounds.begin(), sounds.begin() + stage));
+    game.runner().step();
+  }
+  EXPECT_TRUE(QZCSVFileReader::sharedManager()->isCached("gallery"));
+  EXPECT_FALSE(QZCSVFileReader::sharedManager()->isCached("Titles"));
+  game.runner().step();
+  EXPECT_TRUE(QZCSVFileReader::sharedManager()->isCached("Titles"));
+  EXPECT_EQ(loading->getStage(), 6);
+  EXPECT_EQ(game.runner().audio()->preloaded().size(), 4u);
+}
+
+#ifdef ORV_HAVE_PROGRESS_BAR
+TEST_F(LoadingScene, TheBarIsFullAfterStageNineAndStaysFull) {
+  QZProgressBar* bar = loading->getProgressBar();
+  ASSERT_NE(bar, nullptr);
+  runStages(9);
+  EXPECT_LT(bar->getValue(), 0.95f);
+  runStages(10);  // stage 9 done
+  EXPECT_NEAR(bar->getValue(), 1.0f, 1e-6);
+  runStages(13);
+  EXPECT_FLOAT_EQ(bar->getValue(), 1.0f);
+}
+#endif
+
+TEST_F(LoadingScene, TheMenuComesSixTenthsOfASecondAfterStageTen) {
+  runStages(11);  // stage 10 has just run: the curtain starts to fall
+  LevelSprite* curtain = game.sprite("fadeOut");
+  ASSERT_NE(curtain, nullptr);
+  EXPECT_TRUE(curtain->isVisible());
+  EXPECT_EQ(curtain->getOpacity(), 0);
+  int frames = 0;
+  while (game.screen<MainMenu>() == nullptr && frames < 120) {
+    game.runner().step();
+    ++frames;
+    if (game.screen<Loading>()) EXPECT_GE(loading->getStage(), 11 + frames - 1);  // the ticks go on
+  }
+  ASSERT_NE(game.screen<MainMenu>(), nullptr);
+  const float seconds = frames * game.runner().frameDelta();
+  EXPECT_GE(seconds, 0.6f);
+  EXPECT_LE(seconds, 0.6f + 3 * game.runner().frameDelta());
+}
+
+TEST_F(LoadingScene, TheCurtainCoversTheScreenInBothDesigns) {
+  runStages(11);
+  game.runner().step(20);
+  const Point centre = game.onScreen("fadeOut");
+  EXPECT_EQ(centre, QZUtil::sharedManager()->_QZccp(160, 240));
+  LevelSprite* curtain = game.sprite("fadeOut");
+  EXPECT_GE(curtain->getContentSize().height * curtain->getScaleY(), 568 + 2 * 44);
+}
+
+TEST(TallLoading, TheCurtainIsCentredOnTheTallScreen) {
+  LaunchedGame game(Size(640, 1136));
+  game.runner().step();
+  ASSERT_TRUE(game.runner().stepUntil([&] { return game.screen<Loading>()->getStage() >= 11; }, 200));
+  EXPECT_EQ(game.onScreen("fadeOut"), Point(160, 284));
+}
+
+}  // namespace
