@@ -147,8 +147,8 @@ TEST_F(Particles, ARocketFlightEndsInABurstWhereItsCurveEnds) {
 }
 
 TEST_F(Particles, LightningSpansItsPointsAndLeavesAfterItsDuration) {
-  QZParticleLightning* lightning = QZParticleLightning::node();
-  scene->addChild(lightning);
+  RefPtr<QZParticleLightning> lightning(QZParticleLightning::node());
+  scene->addChild(lightning.get());
   lightning->initWithPointDuration(Point(0, 0), Point(0, 246), 0.5f);
   LevelSprite* bolt = lightning->getBolt();
   ASSERT_NE(bolt, nullptr);
