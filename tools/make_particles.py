@@ -64,12 +64,14 @@ EFFECTS = {
         **colour("startColor", 1, 0.9, 0.55, 1), **colour("finishColor", 1, 0.45, 0.1, 0)),
     "fireworkExplode1": dict(
         texture="particle_spark.png", blend=ADD, maxParticles=160, duration=0.1,
+        emissionRate=1600,  # the whole burst within its duration
         angle=90, angleVariance=360, speed=120, speedVariance=35, gravityy=-60,
         particleLifespan=1.1, particleLifespanVariance=0.6,
         startParticleSize=11, startParticleSizeVariance=4, finishParticleSize=3,
         **colour("startColor", 1, 1, 1, 1), **colour("finishColor", 1, 1, 1, 0)),
     "fireworkExplode2": dict(
         texture="particle_star.png", blend=ADD, maxParticles=120, duration=0.1,
+        emissionRate=1200,  # the whole burst within its duration
         angle=90, angleVariance=360, speed=90, speedVariance=45, gravityy=-120,
         particleLifespan=1.2, particleLifespanVariance=0.6,
         startParticleSize=14, startParticleSizeVariance=5, finishParticleSize=4,
@@ -77,6 +79,7 @@ EFFECTS = {
         **colour("startColor", 1, 1, 1, 1), **colour("finishColor", 1, 1, 1, 0)),
     "fireworkExplode3": dict(
         texture="particle_dot.png", blend=ADD, maxParticles=140, duration=0.05,
+        emissionRate=2800,  # the whole burst within its duration
         angle=90, angleVariance=360, speed=150, speedVariance=6, gravityy=-30,
         particleLifespan=1.0, particleLifespanVariance=0.5,
         startParticleSize=9, startParticleSizeVariance=2, finishParticleSize=2,
@@ -106,6 +109,7 @@ EFFECTS = {
         **colour("startColor", 0.6, 0.6, 0.62, 0.4), **colour("finishColor", 0.75, 0.75, 0.78, 0)),
     "explosingYellowStarsInRoundSmall": dict(
         texture="particle_star.png", blend=ADD, maxParticles=30, duration=0.1,
+        emissionRate=300,  # the whole burst within its duration
         angle=90, angleVariance=360, speed=60, speedVariance=15,
         particleLifespan=0.6, particleLifespanVariance=0.2,
         startParticleSize=14, startParticleSizeVariance=4, finishParticleSize=4,
@@ -113,12 +117,14 @@ EFFECTS = {
         **colour("startColor", 1, 0.86, 0.2, 1), **colour("finishColor", 1, 0.6, 0.1, 0)),
     "tileDestory": dict(
         texture="particle_dot.png", blend=ADD, maxParticles=40, duration=0.1,
+        emissionRate=400,  # the whole burst within its duration
         angle=90, angleVariance=360, speed=80, speedVariance=30, gravityy=-200,
         particleLifespan=0.5, particleLifespanVariance=0.2,
         startParticleSize=8, startParticleSizeVariance=3, finishParticleSize=2,
         **colour("startColor", 1, 1, 0, 1), **colour("finishColor", 0, 0, 1, 0)),
     "explosion2": dict(
         texture="particle_smoke.png", blend=ADD, maxParticles=120, duration=0.2,
+        emissionRate=600,  # the whole burst within its duration
         angle=90, angleVariance=360, speed=100, speedVariance=40,
         particleLifespan=0.8, particleLifespanVariance=0.3,
         startParticleSize=30, startParticleSizeVariance=10, finishParticleSize=50, finishParticleSizeVariance=10,
