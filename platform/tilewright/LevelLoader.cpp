@@ -65,9 +65,26 @@ LevelLoader* LevelLoader::createFromString(const std::string& text, const std::s
   return loader;
 }
 
+namespace {
+// Keeps a contact listener alive until the autorelease pool drains (the end of the frame).
+struct ListenerKeeper : RefCounted {
+  std::unique_ptr<LevelCollisions> listener;
+};
+}  // namespace
+
 LevelLoader::~LevelLoader() {
-  if (Engine::exists()) Engine::get().scheduler().unscheduleAllForTarget(this);
+  // Going away inside a step of the world (a collision callback let go of the last reference):
+  // the world still calls the listener it took for this contact, and it can destroy no body now.
+  const bool stepping = world_ && world_->IsLocked();
   removeAllPhysics();
+  if (stepping) {
+    auto* keeper = new ListenerKeeper();
+    keeper->listener = std::move(collisions_);
+    keeper->autorelease();
+    pendingBodies_.clear();  // left in the world without a sprite; the world destroys them
+  }
+  // Last, after removeAllPhysics, which may have asked for a later flush of the bodies.
+  if (Engine::exists()) Engine::get().scheduler().unscheduleAllForTarget(this);
   for (LevelSprite* sprite : sprites_) {
     sprite->parentLoader_ = nullptr;
     sprite->release();

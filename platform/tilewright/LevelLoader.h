@@ -30,7 +30,8 @@ class ObjectArray;
 /// created until the sprite removes itself or the loader goes away; sprites and layers point back
 /// to it without retaining it. Going away, the loader destroys the bodies it made (so the world
 /// must outlive the loader, or removeAllPhysics must run first) and leaves its sprites without a
-/// loader.
+/// loader. A loader that goes away inside a step of its world (from a collision callback) leaves
+/// its bodies to the world and keeps its contact listener until the end of the frame.
 class LevelLoader : public RefCounted {
  public:
   /// The level of a file found through the asset search paths (autoreleased); null (logged with

@@ -311,4 +311,26 @@ TEST_F(LevelTest, CollisionCallbacksSeeTheSpritesAndMayRemoveThem) {
   EXPECT_EQ(seen.size(), 1u);
 }
 
+// The last reference to the loader goes inside a collision callback: the world still calls the
+// loader's contact listener for that contact, and the loader must not stay with the scheduler.
+TEST_F(LevelTest, ALoaderReleasedInsideACollisionCallbackLeavesNothingBehind) {
+  ASSERT_NE(load(kCollisionLevel), nullptr);
+  loader->addObjectsToWorld(makeWorld(), scene.get());
+  loader->useLevelCollisionHandling();
+  bool hit = false;
+  loader->collisions().registerBeginCollision(8, 7, [&](const LevelContact& c) {
+    hit = true;
+    c.spriteB->removeSelf();                // a body waits for the end of the step
+    AutoreleasePool::shared().drain();      // the pool's reference from create
+    loader.reset();                         // the last one
+  });
+  for (int i = 0; i < 120 && !hit; ++i) world->Step(1.0f / 60, 8, 8);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(world->GetBodyCount(), 2) << "the bodies stay with the world";
+  for (b2Body* body = world->GetBodyList(); body; body = body->GetNext())
+    EXPECT_EQ(body->GetUserData().pointer, 0u) << "no body points at a sprite any more";
+  runner.step(3);  // no flush of the gone loader's bodies is called
+  for (int i = 0; i < 10; ++i) world->Step(1.0f / 60, 8, 8);
+}
+
 }  // namespace
