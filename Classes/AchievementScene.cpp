@@ -55,7 +55,7 @@ void AchievementScene::setupBackground() {
 #endif
 #ifdef ORV_HAVE_TABLE_VIEW
   if (auto* table = dynamic_cast<QZTableView*>(loader_->spriteWithUniqueName("ac_itemList"))) {
-    AchievementCells* cells = AchievementCells::alloc();
+    AchievementCells* cells = AchievementCells::alloc(loader_);
     cells->init();
     table->setDataSource(cells);
     table->reloadData();

@@ -102,7 +102,7 @@ void Loading::loadResources(float) {
       break;
   }
 #ifdef ORV_HAVE_PROGRESS_BAR
-  if (progressBar_) progressBar_->setValue(static_cast<float>(static_cast<double>(progressBar_->getValue()) + 0.1));
+  if (progressBar_) progressBar_->setValue(static_cast<float>(static_cast<double>(progressBar_->getTargetValue()) + 0.1));
 #endif
   schedule(selector_float(Loading::loadResources), kStageInterval);
 }

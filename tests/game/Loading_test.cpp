@@ -52,11 +52,11 @@ TEST_F(LoadingScene, TheBarIsFullAfterStageNineAndStaysFull) {
   QZProgressBar* bar = loading->getProgressBar();
   ASSERT_NE(bar, nullptr);
   runStages(9);
-  EXPECT_LT(bar->getValue(), 0.95f);
+  EXPECT_LT(bar->getTargetValue(), 0.95f);
   runStages(10);  // stage 9 done
-  EXPECT_NEAR(bar->getValue(), 1.0f, 1e-6);
+  EXPECT_NEAR(bar->getTargetValue(), 1.0f, 1e-6);
   runStages(13);
-  EXPECT_FLOAT_EQ(bar->getValue(), 1.0f);
+  EXPECT_FLOAT_EQ(bar->getTargetValue(), 1.0f);
 }
 #endif
 

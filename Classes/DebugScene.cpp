@@ -1,0 +1,57 @@
+#include "DebugScene.h"
+
+#include "Director.h"
+#include "Engine.h"
+#include "LevelLoader.h"
+#include "Log.h"
+#include "MainMenu.h"
+#include "Scene.h"
+#ifdef ORV_HAVE_TABLE_VIEW
+#include "DebugCells.h"
+#include "QZTableView.h"
+#endif
+
+Scene* DebugScene::scene() {
+  Scene* scene = Scene::create();
+  if (DebugScene* layer = DebugScene::create()) scene->addChild(layer);
+  return scene;
+}
+
+DebugScene* DebugScene::create() {
+  auto* screen = new DebugScene();
+  if (!screen->init()) {
+    delete screen;
+    return nullptr;
+  }
+  screen->autorelease();
+  return screen;
+}
+
+bool DebugScene::init() {
+  if (!LayerNoAd::init()) return false;
+  lhStep1LoadLevel("debug");
+  lhStep2RegisterCustomSpriteClass();
+  lhStep3LoadObjects();
+  lhStep4SetupCollisionsAndEvents();
+  setupBackground();
+  return true;
+}
+
+void DebugScene::setupBackground() {
+#ifdef ORV_HAVE_TABLE_VIEW
+  auto* table = loader_ ? dynamic_cast<QZTableView*>(loader_->spriteWithUniqueName("db_itemList")) : nullptr;
+  if (!table) {
+    logLine("DebugScene: the level has no table view db_itemList");
+    return;
+  }
+  DebugCells* cells = DebugCells::alloc(loader_);
+  cells->init();
+  table->setDataSource(cells);
+  table->setClippingOff(true);
+  table->reloadData();
+#endif
+}
+
+void DebugScene::QZButtonClickedForUniqueName(std::string) {
+  Engine::get().director().replaceScene(MainMenu::scene());
+}
