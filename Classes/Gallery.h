@@ -1,0 +1,106 @@
+#pragma once
+// The row of framed pictures above the board. The gallery draws a level's words from the picture
+// table ("gallery.csv": one row per picture, the word of language L in column L), shows up to six
+// of them as pictures, scores a spelled word against the pictures on show, brings in the next
+// picture when one is solved, enlarges a touched picture to show its first letter and, while the
+// player holds hints, a hint badge that asks the game scene to spell the word
+// ("kGBGalleryHintNotification" with "picName"). It saves and restores its lists for a game in
+// progress: "Total" ("%d"), "PicIDShown" and "PicID" ("%04d" ids joined by "~").
+//
+// The gallery is the board generator's word source: genNewPictures hands out the level's words
+// longest first, discardAtIndex drops the ones that could not be placed.
+#include <string>
+#include <vector>
+
+#include "BoardWordSource.h"
+#include "Geometry.h"
+#include "Node.h"
+
+class GameParams;
+class LevelLoader;
+class LevelSprite;
+class ObjectArray;
+class TouchInfo;
+
+class Gallery : public Node, public BoardWordSource {
+ public:
+  /// Posted when the player touches a hint badge, with a dictionary holding the word ("picName").
+  static constexpr const char* kHintNotification = "kGBGalleryHintNotification";
+  static constexpr int kSlots = 6;
+  static constexpr int kMaxWordLength = 11;  ///< longer words do not fit the board
+  static constexpr int kPendingCapacity = 50;
+  static constexpr int kTagFirstLetterPlate = 67;
+  static constexpr int kTagHintBadge = 68;
+  static constexpr size_t kMaxListString = 4095;
+
+  /// A new autoreleased gallery over the cached table "gallery".
+  static Gallery* create();
+  ~Gallery() override;
+  /// Reads (or takes from the cache) the table; totalWords = 0; the five arrays; busy.
+  bool init() override;
+
+  /// The level loader that makes the picture frames (not retained: the scene owns both). Without
+  /// one, frames are plain level sprites of the sheet.
+  void setLevelLoader(LevelLoader* loader) { loader_ = loader; }
+
+  // BoardWordSource
+  /// Draws `count` distinct usable words of the level's language (fewer, logged, when the table
+  /// has fewer), longest first; returns pendingWords.
+  ObjectArray* genNewPictures(int minimum, int count) override;
+  /// Removes pending word i and its id; totalWords −= 1.
+  void discardAtIndex(int i) override;
+  /// One random character of a random table word in the level's language.
+  std::string getARandomChar() override;
+
+  /// Pending plus shown pictures.
+  int picturesLeft() const;
+  /// The design point of slot 0 … 5 (through _QZccp).
+  Point positionOfPicAt(int slot) const;
+  /// Builds a frame for a picture at a slot, flying in after delay; added to the gallery.
+  LevelSprite* createGraphicFrame(int id, const std::string& word, int slot, float delay);
+  /// Closes up the shown frames and fills free slots from the pending words.
+  void showPicturesWithDelay(float delay);
+  /// The picture id when the word is on show (that picture then leaves), else −1.
+  int scoreWordBeingShown(const std::string& word);
+  /// Removes every frame and empties the five arrays.
+  void resetAllPicObjects();
+  /// Writes "Total", "PicIDShown" and "PicID" to the profile.
+  void savePictures();
+  /// Reads the profile's three lists; false when they are damaged: a text too long, a token that
+  /// is not a plain number, more than 6 shown or 50 pending ids, ids of rows without a word in
+  /// the language, no picture at all, or a Total that does not cover them.
+  bool readSavedLists(int& total, std::vector<int>& shown, std::vector<int>& pending) const;
+  bool savedPicturesAreValid() const;
+  /// Restores the lists from the profile (frames in their slots, no delay). Damaged lists are
+  /// logged and leave the gallery empty; returns false then.
+  bool loadPictures();
+  /// The touch-began observer of frames and hint badges.
+  void btnTouchBegin(TouchInfo* touch);
+  /// A frame back to its normal look (scale, anchor, z-order, plate hidden, no badge).
+  void resetPicToNormal(LevelSprite* frame);
+  /// busy = false.
+  void busyOff();
+
+  /// The word of a table row in the level's language ("" when there is none).
+  std::string wordOfRow(int row) const;
+  int tableRows() const;
+
+  ObjectArray* galleryTable = nullptr;  ///< rows of StringObject fields; one reference kept
+  ObjectArray* pendingWords = nullptr;  ///< retained
+  ObjectArray* pendingIds = nullptr;    ///< IntegerObject, retained
+  ObjectArray* shownWords = nullptr;    ///< retained
+  ObjectArray* shownIds = nullptr;      ///< retained
+  ObjectArray* shownFrames = nullptr;   ///< LevelSprite, retained (and children of the gallery)
+  bool busy = true;
+  GameParams* gameParams = nullptr;
+  int totalWords = 0;
+
+ protected:
+  Gallery() = default;
+  void busyOffAfterDelay(float);
+  void removeFrame(RefCounted* frame);
+  void resetFrameToNormal(RefCounted* frame);
+  int languageColumn() const;
+
+  LevelLoader* loader_ = nullptr;
+};

@@ -1,0 +1,319 @@
+// What the game scene shows: the background in the light or dark scheme, the board node that
+// slides in with the letter tiles, the letters and progress labels, pop-up and transition texts,
+// the letter effects of a found word, the background particle, and the scoring of a word.
+#include <cstdio>
+
+#include "ActionEase.h"
+#include "ActionInstant.h"
+#include "ActionInterval.h"
+#include "Gallery.h"
+#include "GameBoard.h"
+#include "GameParams.h"
+#include "LabelTTF.h"
+#include "LevelLayer.h"
+#include "LevelLoader.h"
+#include "LevelSprite.h"
+#include "Log.h"
+#include "ObjectArray.h"
+#include "ParticleSystem.h"
+#include "Player.h"
+#include "QZMath.h"
+#include "QZPlaySFX.h"
+#include "QZRemoveFromParentAndCleanUp.h"
+#include "QZString.h"
+#include "QZUtil.h"
+#include "StringObject.h"
+
+#ifdef ORV_HAVE_LABEL_TTF
+#include "QZLabelTTF.h"
+#endif
+
+namespace {
+
+constexpr Color3 kLightLetters{35, 60, 141};
+constexpr Color3 kDarkLetters{255, 231, 120};
+
+Node* mainLayerOf(LevelLoader* loader) { return loader ? loader->layerWithUniqueName("MAIN_LAYER") : nullptr; }
+
+}  // namespace
+
+// ---- labels ----
+
+void GameBoard::setLabelText(LevelSprite* label, const std::string& text) {
+  if (label == progressLabel_) progressText_ = text;
+  if (label == lettersLabel_) lettersText_ = text;
+#ifdef ORV_HAVE_LABEL_TTF
+  if (auto* ttf = dynamic_cast<QZLabelTTF*>(label)) ttf->setString(text);
+#endif
+}
+
+void GameBoard::setLettersLabel(const std::string& text, uint8_t opacity, float fontSize) {
+  lettersText_ = text;
+  if (!lettersLabel_) return;
+#ifdef ORV_HAVE_LABEL_TTF
+  if (auto* ttf = dynamic_cast<QZLabelTTF*>(lettersLabel_)) {
+    if (fontSize > 0) ttf->setFontSize(fontSize);
+    ttf->setString(text);
+  }
+#endif
+  lettersLabel_->setOpacity(opacity);
+}
+
+std::string GameBoard::lettersLabelText() const { return lettersText_; }
+
+std::string GameBoard::progressLabelText() const { return progressText_; }
+
+void GameBoard::updateProgressLabel() {
+  const int total = gallery_ ? gallery_->totalWords : 0;
+  const int left = gallery_ ? gallery_->picturesLeft() : 0;
+  char text[32];
+  std::snprintf(text, sizeof text, "%d/%d", total - left, total);
+  setLabelText(progressLabel_, text);
+}
+
+// ---- background and colour scheme ----
+
+void GameBoard::setupBackground() {
+  QZUtil* util = QZUtil::sharedManager();
+  RefPtr<ObjectArray> developerButtons(ObjectArray::create());
+  for (const char* name : {"test_show", "test_rewind", "test_previous", "test_ok", "test_cancel", "test_next", "test_fastforward"})
+    developerButtons->addObject(StringObject::create(name));
+  moveLHSpritesVerticalForAspectSixteenNine(developerButtons.get(), -0.6f);
+
+  gallery_ = Gallery::create();
+  if (gallery_) {
+    gallery_->setLevelLoader(getLoader());
+    addChild(gallery_, 10);
+  }
+  board_.setWordSource(gallery_);
+  params_->setGameLevel(player_->gameLevel());
+
+  if (util->isTallDesign && getLoader()) {
+    for (const char* name : {"gp_baseDark", "gp_baseLight"})
+      if (LevelSprite* base = getLoader()->spriteWithUniqueName(name)) base->setPositionY(base->getPositionY() - 20);
+  }
+  lettersLabel_ = getLoader() ? getLoader()->spriteWithUniqueName("spelt") : nullptr;
+  progressLabel_ = getLoader() ? getLoader()->spriteWithUniqueName("score") : nullptr;
+  if (!lettersLabel_ || !progressLabel_) logLine("GameBoard: the level has no \"spelt\" or \"score\" label");
+  setLabelText(progressLabel_, "0/0");
+  QZHideUIElements("test_next", "test_fastforward", "test_previous", "test_rewind", "test_ok", "test_cancel", nullptr);
+  changeColorProfile();
+}
+
+Color3 GameBoard::currentColor() const { return player_ && player_->controlType != 0 ? kLightLetters : kDarkLetters; }
+
+void GameBoard::changeColorProfile() {
+  const bool light = player_->controlType != 0;
+  if (light) {
+    QZShowUIElements("gp_bgLight", "gp_baseLight", "gp_btnLightScore", "gp_btnLightSt", nullptr);
+    QZHideUIElements("gp_bgDark", "gp_baseDark", "gp_btnDarkScore", "gp_btnDarkSt", nullptr);
+  } else {
+    QZShowUIElements("gp_bgDark", "gp_baseDark", "gp_btnDarkScore", "gp_btnDarkSt", nullptr);
+    QZHideUIElements("gp_bgLight", "gp_baseLight", "gp_btnLightScore", "gp_btnLightSt", nullptr);
+  }
+  if (lettersLabel_) lettersLabel_->setColor(light ? Color3(0, 0, 0) : Color3(255, 255, 255));
+  for (const char* name : {"score", "menu"})
+    if (LevelSprite* label = getLoader() ? getLoader()->spriteWithUniqueName(name) : nullptr) label->setColor(currentColor());
+}
+
+void GameBoard::changeLetterColor() {
+  const Color3 colour = currentColor();
+  for (auto& column : tileLabels_)
+    for (LabelTTF* label : column)
+      if (label) {
+        label->setFontFillColor(colour);
+        label->setColor(colour);
+      }
+}
+
+// ---- the board node and its tiles ----
+
+void GameBoard::resetTileLabels() {
+  for (auto& column : tileLabels_)
+    for (LabelTTF*& label : column) label = nullptr;
+}
+
+void GameBoard::setupLayoutForLevel() {
+  QZUtil* util = QZUtil::sharedManager();
+  if (boardNode_) {
+    boardNode_->removeFromParentAndCleanup(true);
+    boardNode_ = nullptr;
+    params_->lettersNode = nullptr;
+  }
+  resetTileLabels();
+  boardNode_ = Node::create();
+  boardNode_->setPosition(util->_QZccp(params_->boardOrigin) + util->_QZdistWH(320, 100));
+  boardNode_->setRotation(20);
+  boardNode_->setScaleX(util->_QZscaleX(1));
+  boardNode_->setScaleY(util->_QZscaleY(1));
+  Node* mainLayer = mainLayerOf(getLoader());
+  if (mainLayer) mainLayer->addChild(boardNode_, 15);
+  else addChild(boardNode_, 15);
+  Node* letters = Node::create();
+  boardNode_->addChild(letters);
+  params_->lettersNode = letters;
+}
+
+void GameBoard::generateBlocksFromBoardLetter() {
+  QZUtil* util = QZUtil::sharedManager();
+  Node* letters = params_->lettersNode;
+  if (!letters) return;
+  const Color3 colour = currentColor();
+  for (int x = 0; x < board_.boardCols; ++x) {
+    for (int y = 0; y < board_.boardRows; ++y) {
+      LabelTTF* label = LabelTTF::create(board_.boardLetters[x][y], kFont, util->_QZFontSizeTTF(18));
+      tileLabels_[x][y] = label;
+      if (!label) continue;
+      label->setPosition(positionOfTileAtXY(x, y));
+      label->setAnchorPoint(Point(0.45f, 0.47f));
+      label->enableShadow(Point(1, -1), 1.0f, 2.0f);
+      label->setFontFillColor(colour);
+      letters->addChild(label, 30);
+    }
+  }
+}
+
+LabelTTF* GameBoard::tileLabelAt(int x, int y) const {
+  if (x < 0 || y < 0 || x >= kBoardSide || y >= kBoardSide) return nullptr;
+  return tileLabels_[x][y];
+}
+
+// ---- scoring and effects ----
+
+void GameBoard::scoreUpdateOnLettersFromPos(Point a, Point b) {
+  const int sx = (b.x > a.x) - (b.x < a.x);
+  const int sy = (b.y > a.y) - (b.y < a.y);
+  int n = static_cast<int>(a.x > b.x ? a.x - b.x : b.x - a.x);
+  if (n == 0) n = static_cast<int>(a.y > b.y ? a.y - b.y : b.y - a.y);
+  int letters = 0;
+  int covered = 0;
+  for (int k = 0; k <= n; ++k) {
+    const int x = static_cast<int>(a.x) + k * sx;
+    const int y = static_cast<int>(a.y) + k * sy;
+    if (x < 0 || y < 0 || x >= board_.boardCols || y >= board_.boardRows) break;
+    covered += board_.tileUsage[x][y];
+    board_.tileUsage[x][y] += 1;
+    ++letters;
+  }
+  const int base = 10 * letters;
+  player_->setLevelScore(player_->levelScore() + base);
+  player_->setLevelBonus(player_->levelBonus() + base * covered);
+  if (covered > 0) {
+    char text[48];
+    std::snprintf(text, sizeof text, "Bonus +%d", base * covered);
+    showPopUpWord(text, QZMath::midPointFromPointtoPoint(positionOfTileAt(a), positionOfTileAt(b)), "", 0);
+  }
+}
+
+void GameBoard::showEffectOnLettersFromPos(Point a, Point b) {
+  QZUtil* util = QZUtil::sharedManager();
+  const int effect = QZMath::RandomIntStartAtendAt(1, 3);
+  const int sx = (b.x > a.x) - (b.x < a.x);
+  const int sy = (b.y > a.y) - (b.y < a.y);
+  int n = static_cast<int>(a.x > b.x ? a.x - b.x : b.x - a.x);
+  if (n == 0) n = static_cast<int>(a.y > b.y ? a.y - b.y : b.y - a.y);
+  const float one = util->_QZscale(1);
+  for (int k = 0; k <= n; ++k) {
+    const int x = static_cast<int>(a.x) + k * sx;
+    const int y = static_cast<int>(a.y) + k * sy;
+    LabelTTF* label = tileLabelAt(x, y);
+    if (!label) continue;
+    label->stopAllActions();
+    label->setPosition(positionOfTileAtXY(x, y));
+    label->setScale(one);
+    label->setRotation(0);
+    switch (effect) {
+      case 1:  // hop
+        label->runAction(Sequence::create({EaseSineOut::create(MoveBy::create(0.2f, util->_QZdistWH(0, 10))),
+                                           EaseBounceOut::create(MoveBy::create(0.6f, util->_QZdistWH(0, -10)))}));
+        break;
+      case 2:  // spin
+        label->runAction(Sequence::create(
+            {EaseSineOut::create(Spawn::create({RotateBy::create(0.2f, 180), ScaleTo::create(0.2f, util->_QZscale(1.3f))})),
+             EaseSineIn::create(Spawn::create({RotateBy::create(0.2f, 180), ScaleTo::create(0.2f, one)}))}));
+        break;
+      default:  // flip
+        label->runAction(Repeat::create(Sequence::create({ScaleTo::create(0.1f, 0, one), ScaleTo::create(0.1f, -one, one),
+                                                          ScaleTo::create(0.1f, 0, one), ScaleTo::create(0.1f, one, one)}),
+                                        2));
+        break;
+    }
+  }
+}
+
+// ---- texts over the board ----
+
+void GameBoard::showPopUpWord(const std::string& text, Point point, const std::string& sound, float delay) {
+  QZUtil* util = QZUtil::sharedManager();
+  Node* letters = params_->lettersNode;
+  if (!letters) return;
+  LabelTTF* label = LabelTTF::create(text, kFont, util->_QZFontSizeTTF(20));
+  if (!label) return;
+  label->enableShadow(Point(2, -2), 1.0f, 2.0f);
+  label->setFontFillColor(player_->controlType != 0 ? Color3(0, 0, 180) : Color3(255, 255, 255));
+  label->setVisible(false);
+  label->setOpacity(0);
+  letters->addChild(label, 90);
+  const float half = label->getContentSize().width * label->getScaleX() * 0.5f;
+  const float width = util->_QZdistChildW(320);
+  Point at = point;
+  if (point.x < half) at.x = half;
+  else if (point.x + half > width) at.x = width - half;
+  label->setPosition(at);
+  label->runAction(Sequence::create({
+      DelayTime::create(delay),
+      Show::create(),
+      QZPlaySFX::actionWithSfxFile(sound),
+      Spawn::create({MoveBy::create(2.5f, util->_QZdistWH(0, 30)), FadeIn::create(2.5f)}),
+      Spawn::create({MoveBy::create(0.5f, util->_QZdistWH(0, 6)), FadeOut::create(0.5f)}),
+      Hide::create(),
+      QZRemoveFromParentAndCleanUp::action(),
+  }));
+}
+
+void GameBoard::showTransitionWord(const std::string& text, Point point, const std::string& sound, float delay) {
+  QZUtil* util = QZUtil::sharedManager();
+  if (transitionWord_) {
+    transitionWord_->removeFromParentAndCleanup(true);
+    transitionWord_ = nullptr;
+  }
+  LabelTTF* label = LabelTTF::create(text, kFont, util->_QZFontSizeTTF(24), Size(0, 0), TextAlignment::Center);
+  if (!label) return;
+  label->enableShadow(Point(2, -2), 1.0f, 2.0f);
+  label->setFontFillColor(player_->controlType != 0 ? Color3(0, 0, 180) : Color3(255, 255, 255));
+  label->setPosition(point);
+  label->setVisible(false);
+  label->setOpacity(0);
+  addChild(label, 90);
+  label->runAction(Sequence::create(
+      {DelayTime::create(delay), Show::create(), QZPlaySFX::actionWithSfxFile(sound), FadeIn::create(0.3f)}));
+  transitionWord_ = label;
+}
+
+void GameBoard::hideTransitionWord() {
+  if (!transitionWord_) return;
+  transitionWord_->stopAllActions();
+  transitionWord_->runAction(Sequence::create({
+      DelayTime::create(0.4f),
+      Spawn::create({ScaleTo::create(0.3f, 0), FadeOut::create(0.3f)}),
+      Hide::create(),
+      QZRemoveFromParentAndCleanUp::action(),
+  }));
+  transitionWord_ = nullptr;
+}
+
+// ---- background particle ----
+
+void GameBoard::enableBgParticle() {
+  Node* mainLayer = mainLayerOf(getLoader());
+  if (!mainLayer || mainLayer->getChildByTag(kParticleTag)) return;
+  ParticleSystem* ring = ParticleSystem::create("whiteRing.plist");
+  if (!ring) return;
+  ring->setScale(QZUtil::sharedManager()->_QZParticleScale(1));
+  mainLayer->addChild(ring, -5, kParticleTag);
+}
+
+void GameBoard::disableBgParticle() {
+  Node* mainLayer = mainLayerOf(getLoader());
+  if (Node* ring = mainLayer ? mainLayer->getChildByTag(kParticleTag) : nullptr) mainLayer->removeChild(ring, true);
+}

@@ -1,0 +1,550 @@
+// The game scene through frames and touches: the state flow of a level, the snapping of swipes,
+// two-tap entry, scoring, saving and restoring a game, hints, the back key and the colour scheme.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "GameSceneSupport.h"
+#include "IntegerObject.h"
+#include "LabelTTF.h"
+#include "LevelLayer.h"
+#include "LevelSprite.h"
+#include "NotificationCenter.h"
+#include "ObjectDictionary.h"
+#include "QZString.h"
+
+namespace {
+
+using GameBoardFlow = GameSceneTest;
+
+TEST_F(GameBoardFlow, AFreshLevelPassesInitAndReadyThenWaitsWithAFullBoard) {
+  ASSERT_NE(start(), nullptr);
+  EXPECT_EQ(state(), "fsmInit");
+  runner.stepSeconds(0.4f);
+  EXPECT_EQ(state(), "fsmInit");
+  runner.stepSeconds(0.2f);
+  EXPECT_EQ(state(), "fsmShowReady");
+  ASSERT_NE(board->getTransitionWord(), nullptr);
+  const std::set<std::string> ready{"Taking pictures...", "Sorting photos...", "Checking\ndictionary...",
+                                    "Please standby...", "One moment..."};
+  EXPECT_TRUE(ready.count(board->getTransitionWord()->getString()));
+  runner.stepSeconds(0.3f);
+  EXPECT_EQ(state(), "fsmShowReady");
+  runner.stepSeconds(0.2f);
+  EXPECT_EQ(state(), "fsmWaitForTouch");
+  EXPECT_EQ(board->getTransitionWord(), nullptr);
+
+  GameParams* params = GameParams::sharedManager();
+  Gallery* gallery = board->getGallery();
+  EXPECT_GE(gallery->totalWords, params->minWords);
+  EXPECT_LE(gallery->totalWords, params->wordCount);
+  EXPECT_EQ(gallery->shownWords->count(), 6u);
+  EXPECT_EQ(board->progressLabelText(), "0/" + std::to_string(gallery->totalWords));
+  for (int x = 0; x < 11; ++x)
+    for (int y = 0; y < 11; ++y) {
+      ASSERT_EQ(QZString::lengthOf(board->boardModel().boardLetters[x][y]), 1) << x << "," << y;
+      ASSERT_NE(board->tileLabelAt(x, y), nullptr);
+      EXPECT_EQ(board->tileLabelAt(x, y)->getString(), board->boardModel().boardLetters[x][y]);
+      EXPECT_EQ(board->boardModel().tileUsage[x][y], 0);
+    }
+  // Every picture's word is on the board.
+  for (RefCounted* w : *gallery->shownWords) EXPECT_TRUE(board->locateWord(static_cast<StringObject*>(w)->getString(), nullptr, nullptr));
+  for (RefCounted* w : *gallery->pendingWords) EXPECT_TRUE(board->locateWord(static_cast<StringObject*>(w)->getString(), nullptr, nullptr));
+
+  // The board slides and turns into place in 0.5 s, with the background ring behind it.
+  runner.stepSeconds(0.6f);
+  EXPECT_EQ(board->getBoardNode()->getPosition(), QZUtil::sharedManager()->_QZccp(params->boardOrigin));
+  EXPECT_EQ(board->getBoardNode()->getRotation(), 0);
+  Node* mainLayer = board->getLoader()->layerWithUniqueName("MAIN_LAYER");
+  ASSERT_NE(mainLayer, nullptr);
+  EXPECT_NE(mainLayer->getChildByTag(GameBoard::kParticleTag), nullptr);
+}
+
+TEST_F(GameBoardFlow, ASwipedWordScoresAndItsPictureLeaves) {
+  start();
+  ASSERT_TRUE(playUntilWaiting());
+  runner.stepSeconds(0.6f);
+  Gallery* gallery = board->getGallery();
+  const std::string word = shownWords()[2];
+  const int id = static_cast<IntegerObject*>(gallery->shownIds->objectAtIndex(2))->getValue();
+  const int total = gallery->totalWords;
+  Player* player = Player::sharedPlayer();
+
+  Point a, b;
+  ASSERT_TRUE(swipeWord(word, &a, &b));
+  EXPECT_EQ(effectsPlayed("yes.mp3"), 1);
+  EXPECT_EQ(player->levelScore(), 10 * QZString::lengthOf(word));
+  EXPECT_EQ(player->readGallerySolved(id), 1);
+  EXPECT_EQ(gallery->picturesLeft(), total - 1);
+  EXPECT_FALSE(QZString::isArray(gallery->shownWords, word));
+  EXPECT_EQ(gallery->shownWords->count(), total > 6 ? 6u : static_cast<size_t>(total - 1));
+  EXPECT_EQ(board->progressLabelText(), "1/" + std::to_string(total));
+  EXPECT_EQ(board->lettersLabelText(), GameBoard::kTitleText);
+  // The found word stays marked, and the mark is recorded.
+  ASSERT_EQ(Selection::anchorList()->count(), 2u);
+  EXPECT_EQ(Selection::anchorListString().size(), 15u);
+  EXPECT_EQ(board->getCurrentSelection(), nullptr);
+
+  // A swipe that spells no picture's word plays "no" and changes nothing.
+  const int score = player->levelScore();
+  runner.swipe(board->touchPointOfTile(Point(0, 0)), board->touchPointOfTile(Point(0, 1)));
+  if (!QZString::isArray(gallery->shownWords, board->boardModel().boardLetters[0][0] + board->boardModel().boardLetters[0][1])) {
+    EXPECT_EQ(effectsPlayed("no.mp3"), 1);
+    EXPECT_EQ(player->levelScore(), score);
+  }
+}
+
+TEST_F(GameBoardFlow, TwoTapsOnALineEnterAWordAndTwoTapsOffALineFail) {
+  start();
+  ASSERT_TRUE(playUntilWaiting());
+  runner.stepSeconds(0.6f);
+  const std::string word = shownWords()[0];
+  Point a, b;
+  ASSERT_TRUE(board->locateWord(word, &a, &b));
+  runner.tap(board->touchPointOfTile(a));
+  EXPECT_EQ(board->getPendingTap(), a);
+  EXPECT_NE(board->getCurrentSelection(), nullptr) << "the first tap's mark stays";
+  runner.tap(board->touchPointOfTile(b));
+  EXPECT_EQ(board->getPendingTap(), Point(-1, -1));
+  EXPECT_FALSE(QZString::isArray(board->getGallery()->shownWords, word));
+  EXPECT_EQ(effectsPlayed("yes.mp3"), 1);
+
+  // (0, 0) then (2, 1) lie on no line.
+  runner.tap(board->touchPointOfTile(Point(0, 0)));
+  runner.tap(board->touchPointOfTile(Point(2, 1)));
+  EXPECT_EQ(effectsPlayed("no.mp3"), 1);
+  EXPECT_EQ(board->getPendingTap(), Point(-1, -1));
+}
+
+TEST_F(GameBoardFlow, SwipesSnapToTheEightLines) {
+  start();
+  ASSERT_TRUE(playUntilWaiting());
+  runner.stepSeconds(0.6f);
+  struct Case {
+    Point start, finger, end;
+  };
+  const Case cases[] = {
+      {{8, 8}, {10, 9}, {10, 10}},  // two columns and one row: a diagonal of two
+      {{9, 2}, {10, 4}, {10, 3}},   // a diagonal cut to one step at the right edge
+      {{1, 3}, {0, 1}, {0, 2}},     // cut at the left edge
+      {{2, 5}, {5, 6}, {5, 5}},     // three columns and one row: the row
+      {{2, 5}, {6, 7}, {6, 9}},     // four and two: a diagonal of four
+      {{2, 5}, {7, 7}, {7, 5}},     // five and two: the row
+      {{5, 1}, {6, 7}, {5, 7}},     // one column and six rows: the column
+      {{5, 5}, {5, 5}, {5, 5}},     // back on the start tile
+      {{4, 6}, {1, 9}, {1, 9}},     // down and left
+      {{3, 3}, {0, 0}, {0, 0}},     // up and left
+  };
+  for (const Case& c : cases) {
+    runner.touchDown(board->touchPointOfTile(c.start));
+    runner.touchMove(board->touchPointOfTile(Point(c.finger.x == c.start.x && c.finger.y == c.start.y ? c.start.x + 1 : c.finger.x, c.finger.y)));
+    runner.touchMove(board->touchPointOfTile(c.finger));
+    EXPECT_EQ(board->getTouchEnd(), c.end) << "from " << c.start.x << "," << c.start.y << " to " << c.finger.x << "," << c.finger.y;
+    runner.touchUp(Point(-30, -30));  // off the board: the entry ends without a pending tap
+    runner.step();
+  }
+}
+
+TEST_F(GameBoardFlow, ASwipeEndingOffTheBoardUsesTheLastSnappedTile) {
+  start();
+  ASSERT_TRUE(playUntilWaiting());
+  runner.stepSeconds(0.6f);
+  const std::string word = shownWords()[1];
+  Point a, b;
+  ASSERT_TRUE(board->locateWord(word, &a, &b));
+  runner.touchDown(board->touchPointOfTile(a));
+  runner.touchMove(board->touchPointOfTile(b));
+  runner.touchUp(Point(-30, -30));
+  EXPECT_FALSE(QZString::isArray(board->getGallery()->shownWords, word));
+
+  // Without any snapped end, a release off the board fails.
+  runner.touchDown(board->touchPointOfTile(Point(3, 3)));
+  runner.touchUp(Point(-30, -30));
+  EXPECT_EQ(effectsPlayed("no.mp3"), 1);
+}
+
+TEST_F(GameBoardFlow, TouchesAreNotClaimedOutsidePlayOrOffTheBoard) {
+  start();
+  runner.touchDown(board->touchPointOfTile(Point(3, 3)));
+  EXPECT_EQ(board->getTouchStart(), Point(-1, -1)) << "fsmInit takes no touches";
+  runner.touchUp(board->touchPointOfTile(Point(3, 3)));
+  ASSERT_TRUE(playUntilWaiting());
+  runner.touchDown(Point(160, 470));
+  EXPECT_EQ(board->getCurrentSelection(), nullptr);
+  runner.touchUp(Point(160, 470));
+  // A second finger while one is down is ignored.
+  runner.touchDown(board->touchPointOfTile(Point(3, 3)), 0);
+  Selection* first = board->getCurrentSelection();
+  runner.touchDown(board->touchPointOfTile(Point(6, 6)), 1);
+  EXPECT_EQ(board->getCurrentSelection(), first);
+  EXPECT_EQ(board->getTouchStart(), Point(3, 3));
+  runner.touchUp(board->touchPointOfTile(Point(6, 6)), 1);
+  runner.touchUp(board->touchPointOfTile(Point(3, 3)), 0);
+}
+
+// ---- scoring ----
+
+struct ScoringCase {
+  const char* what;
+  int letters;
+  std::vector<int> usage;  // the coverings of the word's tiles before it is found
+  int score, bonus;
+  bool popUp;
+};
+
+TEST_F(GameBoardFlow, ScoringCountsLettersAndEarlierCoverings) {
+  start();
+  ASSERT_TRUE(playUntilWaiting());
+  const ScoringCase cases[] = {
+      {"no crossing", 4, {0, 0, 0, 0}, 40, 0, false},
+      {"every letter covered once", 5, {1, 1, 1, 1, 1}, 50, 250, true},
+      {"two crossings of one letter each", 5, {0, 1, 0, 1, 0}, 50, 100, true},
+      {"one letter covered twice", 3, {0, 2, 0}, 30, 60, true},
+  };
+  Player* player = Player::sharedPlayer();
+  Node* letters = GameParams::sharedManager()->lettersNode;
+  for (const ScoringCase& c : cases) {
+    player->setLevelScore(0);
+    player->setLevelBonus(0);
+    for (int i = 0; i < c.letters; ++i) board->boardModel().tileUsage[i][4] = c.usage[static_cast<size_t>(i)];
+    const size_t children = letters->getChildrenCount();
+    board->scoreUpdateOnLettersFromPos(Point(0, 4), Point(static_cast<float>(c.letters - 1), 4));
+    EXPECT_EQ(player->levelScore(), c.score) << c.what;
+    EXPECT_EQ(player->levelBonus(), c.bonus) << c.what;
+    EXPECT_EQ(letters->getChildrenCount() > children, c.popUp) << c.what;
+    for (int i = 0; i < c.letters; ++i) EXPECT_EQ(board->boardModel().tileUsage[i][4], c.usage[static_cast<size_t>(i)] + 1);
+    for (int i = 0; i < 11; ++i) board->boardModel().tileUsage[i][4] = 0;
+  }
+}
+
+TEST_F(GameBoardFlow, PopUpsStayWithinTheBoardWidth) {
+  start();
+  ASSERT_TRUE(playUntilWaiting());
+  Node* letters = GameParams::sharedManager()->lettersNode;
+  auto lastLabel = [&] { return dynamic_cast<LabelTTF*>(letters->getChildren().back()); };
+  board->showPopUpWord("Bonus +1000", Point(2, 100), "", 0);
+  LabelTTF* left = lastLabel();
+  ASSERT_NE(left, nullptr);
+  const float half = left->getContentSize().width * 0.5f;
+  EXPECT_FLOAT_EQ(left->getPositionX(), half);
+  board->showPopUpWord("Bonus +1000", Point(318, 100), "", 0);
+  EXPECT_FLOAT_EQ(lastLabel()->getPositionX(), 320 - half);
+  board->showPopUpWord("Bonus +1000", Point(160, 100), "", 0);
+  EXPECT_FLOAT_EQ(lastLabel()->getPositionX(), 160);
+  // It rises and fades, then leaves.
+  const size_t before = letters->getChildrenCount();
+  runner.stepSeconds(3.2f);
+  EXPECT_EQ(letters->getChildrenCount(), before - 3);
+}
+
+TEST_F(GameBoardFlow, ASecondTransitionWordReplacesTheFirst) {
+  start();
+  ASSERT_TRUE(playUntilWaiting());
+  board->hideTransitionWord();  // none shown: nothing
+  board->showTransitionWord("one", Point(100, 100), "", 0);
+  LabelTTF* first = board->getTransitionWord();
+  board->showTransitionWord("two", Point(100, 100), "", 0);
+  EXPECT_EQ(first->getParent(), nullptr);
+  EXPECT_EQ(board->getTransitionWord()->getString(), "two");
+  board->hideTransitionWord();
+  EXPECT_EQ(board->getTransitionWord(), nullptr);
+}
+
+// ---- the end of a level ----
+
+TEST_F(GameBoardFlow, TheLastWordEndsTheLevelAndTheNextLevelFollows) {
+  start();
+  ASSERT_TRUE(playUntilWaiting());
+  Player* player = Player::sharedPlayer();
+  Gallery* gallery = board->getGallery();
+  const int total = gallery->totalWords;
+  for (int guard = 0; gallery->picturesLeft() > 0 && guard < 60; ++guard) {
+    ASSERT_TRUE(swipeWord(shownWords()[0]));
+    runner.step(2);
+  }
+  EXPECT_EQ(state(), "fsmLevelUp");
+  EXPECT_EQ(player->gameLevel(), 2);
+  EXPECT_EQ(player->gamePlayed, 1);
+  EXPECT_EQ(player->gameHints, 3);
+  EXPECT_EQ(effectsPlayed("LevelCompleted.mp3"), 1);
+  EXPECT_EQ(board->progressLabelText(), std::to_string(total) + "/" + std::to_string(total));
+  EXPECT_TRUE(Achievement::sharedManager()->isUnlocked(0)) << "first game completed";
+
+  // Background saves nothing now.
+  Engine::get().notifications().postNotification(GameBoard::kSaveGameStateNotification);
+  EXPECT_EQ(player->levelBoardString(), "");
+
+  LogCapture log;
+  runner.stepSeconds(1.9f);
+  EXPECT_EQ(log.count("Show LO dialog"), 0);
+  runner.stepSeconds(0.2f);
+  EXPECT_EQ(log.count("Show LO dialog"), 1);
+  EXPECT_FALSE(board->getBoardNode()->isVisible());
+  runner.stepSeconds(1.0f);
+  EXPECT_EQ(log.count("Show LO dialog"), 1) << "the dialog opens once";
+
+  // The level-over dialog's button leads to the next level.
+  if (state() == "fsmLevelUp") board->levelOverClicked(StringObject::create("lo_btnNext"));
+  runner.step();
+  ASSERT_TRUE(playUntilWaiting(600));
+  EXPECT_EQ(board->progressLabelText(), "0/" + std::to_string(gallery->totalWords));
+  EXPECT_TRUE(board->getBoardNode()->isVisible());
+}
+
+// ---- saving and restoring ----
+
+TEST_F(GameBoardFlow, BackgroundSavesAndReEntryRestoresWithFoundWordsMarked) {
+  start();
+  ASSERT_TRUE(playUntilWaiting());
+  runner.stepSeconds(0.6f);
+  Player* player = Player::sharedPlayer();
+  Point a, b;
+  ASSERT_TRUE(swipeWord(shownWords()[0], &a, &b));
+  runner.stepSeconds(1.5f);
+
+  std::string letters[11][11];
+  int usage[11][11];
+  for (int x = 0; x < 11; ++x)
+    for (int y = 0; y < 11; ++y) {
+      letters[x][y] = board->boardModel().boardLetters[x][y];
+      usage[x][y] = board->boardModel().tileUsage[x][y];
+    }
+  const std::vector<std::string> shown = shownWords();
+  const int left = board->getGallery()->picturesLeft();
+  const int total = board->getGallery()->totalWords;
+  const std::string anchors = Selection::anchorListString();
+
+  Engine::get().notifications().postNotification(GameBoard::kSaveGameStateNotification);
+  EXPECT_EQ(player->levelBoardString(), board->boardModel().boardString());
+  EXPECT_EQ(player->readSelectionAnchorList(), anchors);
+  EXPECT_EQ(player->readGalleryList("Total"), std::to_string(total));
+
+  // The app is closed and started again: a new profile from the store and a new scene.
+  Player::purgeSharedPlayer();
+  player = Player::sharedPlayer();
+  ASSERT_NE(player->levelBoardString(), "");
+  LogCapture log;
+  start();
+  runner.stepSeconds(0.55f);
+  EXPECT_EQ(state(), "fsmWaitForTouch") << "a saved level skips the ready text";
+  for (int x = 0; x < 11; ++x)
+    for (int y = 0; y < 11; ++y) {
+      EXPECT_EQ(board->boardModel().boardLetters[x][y], letters[x][y]);
+      EXPECT_EQ(board->boardModel().tileUsage[x][y], usage[x][y]);
+    }
+  EXPECT_EQ(shownWords(), shown);
+  EXPECT_EQ(board->getGallery()->picturesLeft(), left);
+  EXPECT_EQ(board->progressLabelText(), std::to_string(total - left) + "/" + std::to_string(total));
+  EXPECT_EQ(Selection::anchorListString(), anchors);
+  int marks = 0;
+  for (Node* child : GameParams::sharedManager()->lettersNode->getChildren())
+    if (auto* mark = dynamic_cast<Selection*>(child)) {
+      ++marks;
+      EXPECT_EQ(mark->getZOrder(), Selection::kFoundZOrder);
+      EXPECT_EQ(mark->bar()->getColor(), Selection::kFoundColor);
+    }
+  EXPECT_EQ(marks, 1);
+  EXPECT_EQ(player->levelBoardString(), "") << "the save is used up";
+  EXPECT_EQ(player->levelScore(), 0);
+}
+
+TEST_F(GameBoardFlow, ASavedLevelWithoutScoreShowsTheReadyTextThenRestores) {
+  start();
+  ASSERT_TRUE(playUntilWaiting());
+  const std::string letters00 = board->boardModel().boardLetters[0][0];
+  board->saveGameState();
+  Player::purgeSharedPlayer();
+  start();
+  runner.stepSeconds(0.55f);
+  EXPECT_EQ(state(), "fsmShowReady");
+  ASSERT_TRUE(playUntilWaiting());
+  EXPECT_EQ(board->boardModel().boardLetters[0][0], letters00);
+}
+
+TEST_F(GameBoardFlow, ADamagedSaveStartsTheLevelAfresh) {
+  struct Damage {
+    const char* what;
+    void (*apply)(Player*);
+  };
+  const Damage damages[] = {
+      {"anchor token of six characters", [](Player* p) { p->saveSelectionAnchorList("014,30~130,304"); }},
+      {"odd anchor count", [](Player* p) { p->saveSelectionAnchorList("014,304"); }},
+      {"non-numeric picture id", [](Player* p) { p->saveGalleryList("0012~00x5", "PicID"); }},
+      {"picture id outside the table", [](Player* p) { p->saveGalleryList("99999", "PicIDShown"); }},
+      {"total below the pictures left", [](Player* p) { p->saveGalleryList("1", "Total"); }},
+      {"board string cut short", [](Player* p) { p->setLevelBoardString(p->levelBoardString().substr(0, 300)); }},
+  };
+  for (const Damage& d : damages) {
+    start();
+    ASSERT_TRUE(playUntilWaiting());
+    runner.stepSeconds(0.6f);
+    ASSERT_TRUE(swipeWord(shownWords()[0]));
+    board->saveGameState();
+    Player* player = Player::sharedPlayer();
+    const std::string saved = player->levelBoardString();
+    d.apply(player);
+    LogCapture log;
+    start();
+    ASSERT_TRUE(playUntilWaiting()) << d.what;
+    EXPECT_TRUE(log.contains("the saved game cannot be restored")) << d.what;
+    EXPECT_NE(board->boardModel().boardString(), saved) << d.what;
+    EXPECT_EQ(board->getGallery()->picturesLeft(), board->getGallery()->totalWords) << d.what;
+    EXPECT_EQ(Selection::anchorList()->count(), 0u) << d.what;
+    // The fresh level is played and saved as usual.
+    player->setLevelBoardString("");
+  }
+}
+
+// ---- hints ----
+
+TEST_F(GameBoardFlow, AHintSpellsAPictureAndCostsOne) {
+  start();
+  ASSERT_TRUE(playUntilWaiting());
+  Player* player = Player::sharedPlayer();
+  const std::string word = shownWords()[3];
+  RefPtr<ObjectDictionary> ask(ObjectDictionary::create());
+  ask->setObject(StringObject::create(word), "picName");
+  Engine::get().notifications().postNotification(Gallery::kHintNotification, ask.get());
+  EXPECT_EQ(player->gameHints, 1);
+  EXPECT_FALSE(QZString::isArray(board->getGallery()->shownWords, word));
+  EXPECT_EQ(player->levelScore(), 10 * QZString::lengthOf(word));
+
+  // A word that is not on the board costs nothing; neither does any hint without hints.
+  ask->setObject(StringObject::create("NOT ON BOARD"), "picName");
+  Engine::get().notifications().postNotification(Gallery::kHintNotification, ask.get());
+  EXPECT_EQ(player->gameHints, 1);
+  player->gameHints = 0;
+  ask->setObject(StringObject::create(shownWords()[0]), "picName");
+  Engine::get().notifications().postNotification(Gallery::kHintNotification, ask.get());
+  EXPECT_EQ(player->gameHints, 0);
+  EXPECT_TRUE(QZString::isArray(board->getGallery()->shownWords, shownWords()[0]));
+}
+
+TEST_F(GameBoardFlow, TouchingAnEnlargedPicturesBadgeSpendsAHint) {
+  start();
+  ASSERT_TRUE(playUntilWaiting());
+  Gallery* gallery = board->getGallery();
+  auto* frame = gallery->shownFrames->at<LevelSprite>(2);
+  const std::string word = shownWords()[2];
+  const Point at = gallery->positionOfPicAt(2) - Point(0, 20);
+  runner.tap(at);
+  EXPECT_EQ(frame->getScale(), 1) << "busy while the pictures fly in";
+  runner.stepSeconds(0.6f);
+  runner.tap(at);
+  runner.stepSeconds(0.3f);
+  EXPECT_FLOAT_EQ(frame->getScale(), 2.5f);
+  Node* plate = frame->getChildByTag(Gallery::kTagFirstLetterPlate);
+  ASSERT_NE(plate, nullptr);
+  EXPECT_TRUE(plate->isVisible());
+  auto* badge = dynamic_cast<LevelSprite*>(frame->getChildByTag(Gallery::kTagHintBadge));
+  ASSERT_NE(badge, nullptr);
+  const Point badgeAt = badge->convertToWorldSpace(Point(badge->getContentSize().width / 2, badge->getContentSize().height / 2));
+  runner.tap(badgeAt);
+  EXPECT_EQ(Player::sharedPlayer()->gameHints, 1);
+  EXPECT_FALSE(QZString::isArray(gallery->shownWords, word));
+}
+
+TEST_F(GameBoardFlow, WithoutHintsAnEnlargedPictureHasNoBadgeAndShrinksBack) {
+  Player::sharedPlayer()->gameHints = 0;
+  start();
+  ASSERT_TRUE(playUntilWaiting());
+  runner.stepSeconds(0.6f);
+  Gallery* gallery = board->getGallery();
+  auto* frame = gallery->shownFrames->at<LevelSprite>(0);
+  runner.tap(gallery->positionOfPicAt(0) - Point(0, 20));
+  runner.stepSeconds(0.3f);
+  EXPECT_FLOAT_EQ(frame->getScale(), 2.5f);
+  EXPECT_EQ(frame->getAnchorPoint(), Point(0.2f, 1));
+  EXPECT_EQ(frame->getChildByTag(Gallery::kTagHintBadge), nullptr);
+  runner.stepSeconds(3.7f);
+  EXPECT_FLOAT_EQ(frame->getScale(), 1);
+  EXPECT_FALSE(frame->getChildByTag(Gallery::kTagFirstLetterPlate)->isVisible());
+}
+
+// ---- back key and settings ----
+
+TEST_F(GameBoardFlow, BackKeyOpensTheSettingsDuringPlayAndLeavesOnTheSecondPress) {
+  start();
+  runner.backKey();
+  EXPECT_FALSE(board->isBackKeyDialogShown()) << "nothing during fsmInit";
+  runner.stepSeconds(0.55f);
+  ASSERT_EQ(state(), "fsmShowReady");
+  runner.backKey();
+  EXPECT_FALSE(board->isBackKeyDialogShown()) << "nothing during fsmShowReady";
+  ASSERT_TRUE(playUntilWaiting());
+  runner.backKey();
+  EXPECT_TRUE(board->isBackKeyDialogShown());
+  EXPECT_NE(Player::sharedPlayer()->levelBoardString(), "") << "the game was saved";
+  runner.step(2);
+  EXPECT_EQ(state(), "fsmWaitForTouch");
+  runner.backKey();
+  runner.step(2);
+  ASSERT_NE(runner.runningScene(), nullptr);
+  EXPECT_EQ(runner.runningScene()->getName(), "stubMainMenu");
+}
+
+TEST_F(GameBoardFlow, TheSchemeIsAppliedAgainWhenTheSettingsClose) {
+  start();
+  ASSERT_TRUE(playUntilWaiting());
+  LevelLoader* loader = board->getLoader();
+  auto shown = [&](const char* name) { return loader->spriteWithUniqueName(name)->getPositionX() > -2000; };
+  EXPECT_TRUE(shown("gp_bgDark"));
+  EXPECT_FALSE(shown("gp_bgLight"));
+  EXPECT_EQ(board->tileLabelAt(4, 4)->getFontFillColor(), Color3(255, 231, 120));
+
+  Player::sharedPlayer()->controlType = 1;
+  board->gameSettingsDialogClosed(StringObject::create("st_btnCancel"));
+  for (const char* name : {"gp_bgLight", "gp_baseLight", "gp_btnLightScore", "gp_btnLightSt"}) EXPECT_TRUE(shown(name)) << name;
+  for (const char* name : {"gp_bgDark", "gp_baseDark", "gp_btnDarkScore", "gp_btnDarkSt"}) EXPECT_FALSE(shown(name)) << name;
+  for (int x = 0; x < 11; ++x)
+    for (int y = 0; y < 11; ++y) {
+      EXPECT_EQ(board->tileLabelAt(x, y)->getFontFillColor(), Color3(35, 60, 141));
+      EXPECT_EQ(board->tileLabelAt(x, y)->getColor(), Color3(35, 60, 141));
+    }
+  EXPECT_EQ(loader->spriteWithUniqueName("score")->getColor(), Color3(35, 60, 141));
+  EXPECT_EQ(loader->spriteWithUniqueName("menu")->getColor(), Color3(35, 60, 141));
+  EXPECT_EQ(board->getLettersLabel()->getColor(), Color3(0, 0, 0));
+  EXPECT_EQ(state(), "fsmWaitForTouch") << "the board is not rebuilt";
+
+  board->gameSettingsDialogClosed(StringObject::create("st_btnMainMenu"));
+  runner.step(2);
+  EXPECT_EQ(runner.runningScene()->getName(), "stubMainMenu");
+}
+
+TEST_F(GameBoardFlow, TheSettingsButtonOpensOnlyDuringPlay) {
+  start();
+  LogCapture log;
+  board->QZButtonClickedForUniqueName("gp_btnDarkSt");
+  EXPECT_EQ(log.count("saveGameState"), 0);
+  ASSERT_TRUE(playUntilWaiting());
+  board->QZButtonClickedForUniqueName("gp_btnLightSt");
+  EXPECT_EQ(log.count("saveGameState"), 1);
+  EXPECT_NE(Player::sharedPlayer()->levelBoardString(), "");
+  board->QZButtonClickedForUniqueName("gp_other");
+  EXPECT_EQ(log.count("saveGameState"), 1);
+}
+
+// ---- the tall design ----
+
+class TallGameBoard : public GameSceneTest {
+ protected:
+  void SetUp() override { prepare(1, true); }
+};
+
+TEST_F(TallGameBoard, TheBoardAndItsBaseSitLowerAndTouchesFindTheirTiles) {
+  start();
+  ASSERT_TRUE(playUntilWaiting());
+  GameParams* params = GameParams::sharedManager();
+  EXPECT_FLOAT_EQ(params->boardOrigin.y, 35.5f);
+  LevelSprite* base = board->getLoader()->spriteWithUniqueName("gp_baseDark");
+  // The board's centre on screen: 35.5 + 44 + 159.5.
+  EXPECT_FLOAT_EQ(base->getPositionY(), 239.0f);
+  EXPECT_EQ(board->getGallery()->positionOfPicAt(0), Point(34, 554));
+  runner.stepSeconds(0.6f);
+  const std::string word = shownWords()[0];
+  ASSERT_TRUE(swipeWord(word));
+  EXPECT_FALSE(QZString::isArray(board->getGallery()->shownWords, word));
+}
+
+}  // namespace
