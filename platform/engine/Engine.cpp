@@ -58,6 +58,10 @@ Engine::Engine() {
 
 Engine::~Engine() {
   // Scenes go first: their nodes unregister from the services below while they are destroyed.
+  // The running scene leaves through an ending frame while the director still exists, since its
+  // nodes may ask the director for sizes on their way out.
+  director_->end();
+  director_->mainLoop(0.0f);
   director_.reset();
   AutoreleasePool::shared().drain();
   actions_->removeAllActions();

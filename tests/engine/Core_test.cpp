@@ -347,6 +347,33 @@ TEST(Director, ReplaceSceneOnNextFrameAndBackKeyAndEnd) {
   EXPECT_EQ(log.back(), "two.exit");
 }
 
+// A fresh engine (every test's end, the player's exit) takes the running scene off the stage while
+// the director still answers the nodes leaving it.
+TEST(Director, ResettingTheEngineLetsLeavingNodesStillAskTheDirector) {
+  struct AsksOnExit : Node {
+    void onExit() override {
+      size = Engine::get().director().getWinSize();
+      Node::onExit();
+    }
+    Size size;
+    bool* left = nullptr;
+    ~AsksOnExit() override { *left = size.width > 0; }
+  };
+  bool left = false;
+  {
+    HeadlessRunner runner;
+    Engine::get().view().setDesignResolutionSize(320, 480, ResolutionPolicy::ExactFit);
+    Scene* scene = Scene::create();
+    auto* node = new AsksOnExit();
+    node->left = &left;
+    node->autorelease();
+    scene->addChild(node);
+    Engine::get().director().runWithScene(scene);
+    runner.step();
+  }
+  EXPECT_TRUE(left) << "the node left the stage and saw the design size on its way out";
+}
+
 TEST(Director, ExactFitMapsPixelsToDesign) {
   HeadlessRunner runner(1.0f / 60, Size(640, 1136));
   Engine::get().view().setDesignResolutionSize(320, 568, ResolutionPolicy::ExactFit);
