@@ -19,7 +19,19 @@
 #include "StringObject.h"
 #include "TextureCache.h"
 
-// The widget headers join here with their class line below.
+#include "LHWidgetProperties.h"
+#include "QZButton.h"
+#include "QZItemCounter.h"
+#include "QZLabelBMFont.h"
+#include "QZLabelTTF.h"
+#include "QZProgressBar.h"
+#include "QZProgressMeter.h"
+#include "QZProgressRadial.h"
+#include "QZProgressTimer.h"
+#include "QZScoreCounter.h"
+#include "QZSlideBar.h"
+#include "QZSwitchButton.h"
+#include "QZTableView.h"
 
 namespace {
 
@@ -35,6 +47,18 @@ constexpr float kDegreesPerRadian = 57.29578f;
 // plain level sprites.
 std::vector<QZWidgetClass> frameworkWidgetClasses() {
   return {
+      qzWidgetClass<QZButton, QZButtonDelegate>(kQZTagButton),
+      qzWidgetClass<QZSwitchButton, QZSwitchButtonDelegate>(kQZTagSwitchButton),
+      qzWidgetClass<QZSlideBar, QZSlideBarDelegate>(kQZTagSlideBar),
+      qzWidgetClass<QZLabelBMFont>(kQZTagLabelBMFont),
+      qzWidgetClass<QZLabelTTF>(kQZTagLabelTTF),
+      qzWidgetClass<QZTableView, QZTableViewDelegate>(kQZTagTableView),
+      qzWidgetClass<QZScoreCounter, QZScoreCounterDelegate>(kQZTagScoreCounter),
+      qzWidgetClass<QZProgressBar, QZProgressBarDelegate>(kQZTagProgressBar),
+      qzWidgetClass<QZProgressTimer, QZProgressTimerDelegate>(kQZTagProgressTimer),
+      qzWidgetClass<QZProgressMeter, QZProgressMeterDelegate>(kQZTagProgressMeter),
+      qzWidgetClass<QZProgressRadial, QZProgressRadialDelegate>(kQZTagProgressRadial),
+      qzWidgetClass<QZItemCounter, QZItemCounterDelegate>(kQZTagItemCounter),
   };
 }
 
@@ -142,6 +166,8 @@ void QZLayerLHPhysic::lhStep1LoadLevel(const char* levelName) {
 }
 
 void QZLayerLHPhysic::lhStep2RegisterCustomSpriteClass() {
+  // The widgets' property sets (LHButton …) are made by class name while the level builds.
+  registerLHWidgetProperties();
   if (!loader_) return;
   for (int tag : registrationOrder())
     if (const QZWidgetClass* c = classForTag(tag)) loader_->registerCustomSpriteClass(tag, c->factory, c->batchFactory);

@@ -119,7 +119,9 @@ TEST_F(LevelLayerTest, StepsRegisterWidgetsInTheirOrderAndBindThemByTag) {
   QZLayerLHPhysic::registerWidgetClass(qzWidgetClass<FakeWidget<7>, void>(7));
   QZLayerLHPhysic::registerWidgetClass(qzWidgetClass<FakeWidget<5>>(5));  // a label: no receiver
   loadScreen();
-  EXPECT_EQ(screen->getLoader()->customSpriteRegistry().registeredTags(), (std::vector<int>{7, 2, 1, 5, 12}));
+  // All twelve widget tags, in step 2's order (the framework's own classes and the fakes).
+  EXPECT_EQ(screen->getLoader()->customSpriteRegistry().registeredTags(),
+            (std::vector<int>{9, 8, 10, 11, 3, 4, 7, 2, 1, 6, 5, 12}));
   // Building follows the file; binding follows the tags 1, 7, 3, 2, 9, 8, 10, 11, 6, 12.
   EXPECT_EQ(journal, (std::vector<std::string>{"build 1", "build 1", "build 2", "build 7", "build 5", "build 12",
                                                "bind 1 tw_ok", "bind 1 tw_cancel", "bind 7 tw_score",

@@ -1,0 +1,199 @@
+#include "QZDialog.h"
+
+#include "ActionEase.h"
+#include "ActionInstant.h"
+#include "ActionInterval.h"
+#include "Engine.h"
+#include "Layer.h"
+#include "LevelLoader.h"
+#include "LevelSprite.h"
+#include "Log.h"
+#include "QZRemoveFromParentAndCleanUp.h"
+#include "QZUtil.h"
+#include "StringObject.h"
+#include "TouchDispatcher.h"
+
+namespace {
+constexpr int kDialogTouchPriority = 0;
+
+Size windowSize() {
+  QZUtil* util = QZUtil::sharedManager();
+  return util ? util->screenSize : Size(320, 480);
+}
+}  // namespace
+
+QZDialog* QZDialog::initWithTarget(RefCounted* target, SelectorObject callback) {
+  return createDialog<QZDialog>(target, callback);
+}
+
+QZDialog::~QZDialog() = default;
+
+QZLayerLHPhysic* QZDialog::targetLayer() const { return dynamic_cast<QZLayerLHPhysic*>(target_); }
+
+bool QZDialog::_initWithTarget(RefCounted* target, SelectorObject callback) {
+  if (!LayerNoAd::init()) return false;
+  target_ = target;
+  callback_ = callback;
+  if (target_) {
+    if (QZLayerLHPhysic* layer = targetLayer()) layer->gameWillPause();
+    else logLine("QZDialog: the target is not a level layer; it is not paused");
+  }
+  setTouchEnabled(true);
+  Engine::get().touch().addTargetedDelegate(this, kDialogTouchPriority, true);
+  background_ = nullptr;
+  dimLayer_ = nullptr;
+  setupDialog();
+  return true;
+}
+
+void QZDialog::onEnter() {
+  LayerNoAd::onEnter();
+  Engine::get().touch().addTargetedDelegate(this, kDialogTouchPriority, true);
+}
+
+bool QZDialog::isTouchForMe(Point) { return true; }
+
+void QZDialog::playStyleIn(QZDialogStyleIn style) {
+  Node* parent = getParent();
+  if (!parent) logLine("Add Dialog %s to it's parent before calling playStyleIn", getLevelName().c_str());
+  QZguiDisable();
+
+  background_ = loader_ ? loader_->spriteWithUniqueName("bg") : nullptr;
+  if (background_ && parent) {
+    auto* dim = Layer::create();
+    parent->addChild(dim, getZOrder() - 1);
+    dimLayer_ = dim;
+    const uint8_t opacity = background_->getOpacity();
+    background_->setOpacity(0);
+    // The backdrop keeps its place on screen in its new parent.
+    Node* from = background_->getParent();
+    const Point world = from ? from->convertToWorldSpace(background_->getPosition()) : background_->getPosition();
+    background_->retain();
+    background_->removeFromParentAndCleanup(false);
+    background_->setPosition(dim->convertToNodeSpace(world));
+    dim->addChild(background_, background_->getZOrder());
+    background_->release();
+    background_->runAction(FadeTo::create(0.5f, opacity));
+  }
+
+  const Size size = windowSize();
+  const float w = size.width, h = size.height;
+  const Point at = getPosition();
+  switch (style) {
+    case kQZDialogStyleUp:
+      setPosition(Point(at.x, at.y - h));
+      runAction(EaseBackOut::create(MoveTo::create(0.5f, at)));
+      break;
+    case kQZDialogStyleDown:
+      setPosition(Point(at.x, at.y + h));
+      runAction(EaseBackOut::create(MoveTo::create(0.5f, at)));
+      break;
+    case kQZDialogStyleLeft:
+      setPosition(Point(at.x - w, at.y));
+      runAction(EaseBackOut::create(MoveTo::create(0.5f, at)));
+      break;
+    case kQZDialogStyleRight:
+      setPosition(Point(at.x + w, at.y));
+      runAction(EaseBackOut::create(MoveTo::create(0.5f, at)));
+      break;
+    case kQZDialogStyleScale: {
+      const float sx = getScaleX(), sy = getScaleY();
+      setScaleX(0);
+      setScaleY(0);
+      runAction(EaseBackOut::create(ScaleTo::create(0.5f, sx, sy)));
+      break;
+    }
+    case kQZDialogStyleSwing:
+      setPosition(Point(at.x + w, at.y));
+      setRotation(30);
+      runAction(Spawn::create({MoveTo::create(0.5f, at), RotateTo::create(0.5f, 0)}));
+      break;
+    default:
+      break;
+  }
+  scheduleOnce(selector_float(QZDialog::enableAfterEntrance), kEntranceSeconds);
+}
+
+void QZDialog::enableAfterEntrance(float) { QZguiEnable(); }
+
+void QZDialog::closeDialogWithQZButton(StringObject* name, QZDialogStyleOut style) {
+  closeDialogWithQZButton(name, style, 0);
+}
+
+void QZDialog::closeDialogWithQZButton(StringObject* name, QZDialogStyleOut style, float delay) {
+  QZguiDisable();
+  if (dimLayer_) {
+    if (background_) background_->runAction(FadeTo::create(0.5f, 0));
+    dimLayer_->runAction(Sequence::create({DelayTime::create(0.5f), QZRemoveFromParentAndCleanUp::action()}));
+    dimLayer_ = nullptr;
+  }
+  // The exit effect outlives the caller's string: it carries its own copy.
+  StringObject* copy = StringObject::create(name ? name->getString() : "");
+  const Size size = windowSize();
+  const float w = size.width, h = size.height;
+  const Point at = getPosition();
+  FiniteTimeAction* exit = nullptr;
+  switch (style) {
+    case kQZDialogStyleNone:
+      break;
+    case kQZDialogStyleUp:
+      exit = EaseBackIn::create(MoveTo::create(0.5f, Point(at.x, at.y + h)));
+      break;
+    case kQZDialogStyleDown:
+      exit = EaseBackIn::create(MoveTo::create(0.6f, Point(at.x, at.y - h)));
+      break;
+    case kQZDialogStyleLeft:
+      exit = EaseBackIn::create(MoveTo::create(0.5f, Point(at.x - w, at.y)));
+      break;
+    case kQZDialogStyleRight:
+      exit = EaseBackIn::create(MoveTo::create(0.5f, Point(at.x + w, at.y)));
+      break;
+    case kQZDialogStyleScale:
+      exit = EaseBackIn::create(ScaleTo::create(0.5f, 0, 0));
+      break;
+    case kQZDialogStyleSwing:
+      exit = Spawn::create({MoveTo::create(0.5f, Point(at.x - w, at.y)), RotateTo::create(0.5f, -30)});
+      break;
+    default:
+      logLine("QZDialog: exit style %d is not one of 0 … 6; closing at once", style);
+      break;
+  }
+  if (!exit) {
+    closeDialogWithQZButton(copy);
+  } else {
+    runAction(Sequence::create({DelayTime::create(delay), exit,
+                                CallFuncO::create(this, selector_object(QZDialog::afterStyleOut), copy)}));
+  }
+  background_ = nullptr;
+  dimLayer_ = nullptr;
+}
+
+void QZDialog::afterStyleOut(RefCounted* name) {
+  closeDialogWithQZButtonAfterStyleOutEffect(this, dynamic_cast<StringObject*>(name));
+}
+
+void QZDialog::closeDialogWithQZButtonAfterStyleOutEffect(Node*, StringObject* name) {
+  const std::string text = name ? name->getString() : "";
+  closeDialogWithQZButton(StringObject::create(text));
+}
+
+void QZDialog::closeDialogWithQZButton(StringObject* name) {
+  QZguiDisable();
+  if (target_ && callback_) (target_->*callback_)(name);
+  unschedule(selector_float(QZDialog::removeDialog));
+  scheduleOnce(selector_float(QZDialog::removeDialog), 0);
+}
+
+void QZDialog::removeDialog(float) {
+  unschedule(selector_float(QZDialog::removeDialog));
+  retain();
+  if (QZLayerLHPhysic* layer = targetLayer()) layer->gameWillResume();
+  if (dimLayer_) {
+    dimLayer_->removeFromParentAndCleanup(true);
+    dimLayer_ = nullptr;
+  }
+  if (loader_) loader_->removeAllPhysics();
+  Engine::get().touch().removeDelegate(this);
+  removeFromParentAndCleanup(true);
+  release();
+}

@@ -1,0 +1,120 @@
+#include "QZProgressTimer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Director.h"
+#include "Engine.h"
+#include "LHWidgetProperties.h"
+#include "Log.h"
+#include "QZScissor.h"
+#include "Renderer.h"
+
+QZProgressTimer* QZProgressTimer::spriteWithDictionary(PropertyDictionary* dictionary) {
+  registerLHWidgetProperties();
+  return createWithDictionary<QZProgressTimer>(dictionary);
+}
+
+QZProgressTimer* QZProgressTimer::batchSpriteWithDictionary(PropertyDictionary* dictionary, LevelBatch* batch) {
+  registerLHWidgetProperties();
+  return createWithDictionary<QZProgressTimer>(dictionary, batch);
+}
+
+void QZProgressTimer::postInit() {
+  receiver_ = nullptr;
+  baseScaleX_ = getScaleX();
+  baseScaleY_ = getScaleY();
+  ready_ = true;
+  auto* info = dynamic_cast<LHProgressTimer*>(userInfo());
+  if (!info) {
+    logLine("Assign User Class: LHProgressTimer to %s in Tilewright", getUniqueName().c_str());
+    ENGINE_ASSERT(false, "Assign User Class: LHProgressTimer in Tilewright");
+    calculateClipRegion();
+    return;
+  }
+  const float csf = Engine::get().director().getContentScaleFactor();
+  offsetLeft_ = info->offsetLeft * csf;
+  maxSeconds_ = info->maxSeconds;
+  increase_ = info->increase;
+  offsetRight_ = info->offsetRight * csf;
+  style_ = static_cast<unsigned>(info->style);
+  calculateClipRegion();
+  value_ = info->defaultValue;
+  paused_ = false;
+  if (getBatch()) {
+    // A batch draws its sprites without their own scissor box: the timer is scaled instead, from
+    // its left edge, which stays where it was.
+    setAnchorPoint(Point(0, 0.5f));
+    setPositionX(getPositionX() - Node::getContentSize().width * 0.5f * baseScaleX_);
+    setScaleX(fraction() * baseScaleX_);
+  }
+}
+
+float QZProgressTimer::fraction() const { return maxSeconds_ > 0 ? value_ / maxSeconds_ : (value_ > 0 ? 1.0f : 0.0f); }
+
+void QZProgressTimer::setPosition(Point position) {
+  LevelSprite::setPosition(position);
+  if (ready_) calculateClipRegion();
+}
+
+Size QZProgressTimer::getContentSize() const {
+  const Size& own = Node::getContentSize();
+  return Size(own.width * baseScaleX_, own.height * baseScaleY_);
+}
+
+void QZProgressTimer::calculateClipRegion() {
+  const Point ratio = qzPixelRatio();
+  const Point origin = convertToWorldSpace(Point());
+  const Rect box = boundingBox();
+  clipX_ = origin.x * ratio.x;
+  clipY_ = origin.y * ratio.y;
+  clipWidth_ = box.size.width * ratio.x;
+  clipHeight_ = box.size.height * ratio.y;
+}
+
+void QZProgressTimer::setValue(float seconds) {
+  seconds = std::clamp(seconds, 0.0f, std::max(0.0f, maxSeconds_));
+  if (seconds == value_) return;
+  value_ = seconds;
+  if (!paused_) schedule(selector_float(QZProgressTimer::updateProgress));
+}
+
+void QZProgressTimer::setPaused(bool paused) {
+  paused_ = paused;
+  if (paused) unschedule(selector_float(QZProgressTimer::updateProgress));
+  else schedule(selector_float(QZProgressTimer::updateProgress));
+}
+
+void QZProgressTimer::updateProgress(float dt) {
+  if (increase_) value_ = std::min(maxSeconds_, value_ + dt);
+  else value_ = std::max(0.0f, value_ - dt);
+  if (getBatch()) setScaleX(fraction() * baseScaleX_);
+  if ((increase_ && value_ >= maxSeconds_) || (!increase_ && value_ <= 0))
+    unschedule(selector_float(QZProgressTimer::updateProgress));
+  if (receiver_) receiver_->QZProgressTimerValueChanged(value_, getUniqueName());
+}
+
+Rect QZProgressTimer::scissorBox() const {
+  float width;
+  if (value_ <= 0) width = 0;
+  else if (value_ >= maxSeconds_) width = clipWidth_;
+  else width = offsetLeft_ + (clipWidth_ - offsetLeft_ - offsetRight_) * fraction();
+  return Rect(std::trunc(clipX_), std::trunc(clipY_), std::trunc(std::max(0.0f, width)), std::trunc(clipHeight_));
+}
+
+void QZProgressTimer::visit(const DrawContext& context) {
+  if (!isVisible()) return;
+  if (getBatch()) {
+    LevelSprite::visit(context);
+    return;
+  }
+  const Point ratio = qzPixelRatio();
+  const Rect world = qzWorldContentBox(this, qzVisitTransform(this, context.parentToWorld));
+  clipX_ = world.origin.x * ratio.x;
+  clipY_ = world.origin.y * ratio.y;
+  clipWidth_ = world.size.width * ratio.x;
+  clipHeight_ = world.size.height * ratio.y;
+  qzPushPixelScissor(context.renderer, scissorBox());
+  LevelSprite::visit(context);
+  context.renderer.popScissor();
+}

@@ -1,0 +1,33 @@
+#include "YNDialog.h"
+
+#include "LevelLoader.h"
+#include "Log.h"
+#include "QZLabelTTF.h"
+#include "StringObject.h"
+
+YNDialog* YNDialog::initWithTarget(RefCounted* target, SelectorObject callback) {
+  return createDialog<YNDialog>(target, callback);
+}
+
+void YNDialog::setupDialog() {
+  lhStep1LoadLevel("yn");
+  lhStep2RegisterCustomSpriteClass();
+  lhStep3LoadObjects();
+  lhStep4SetupCollisionsAndEvents();
+  busy_ = false;
+}
+
+void YNDialog::setMessage(const std::string& text) {
+  auto* label = loader_ ? dynamic_cast<QZLabelTTF*>(loader_->spriteWithUniqueName("message")) : nullptr;
+  if (!label) {
+    logLine("YNDialog: the level has no label \"message\"");
+    return;
+  }
+  label->setString(text);
+}
+
+void YNDialog::QZButtonClickedForUniqueName(std::string uniqueName) {
+  if (busy_) return;
+  busy_ = true;
+  closeDialogWithQZButton(StringObject::create(uniqueName), kQZDialogStyleScale);
+}
