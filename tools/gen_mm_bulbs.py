@@ -50,7 +50,7 @@ def button(name, position, clicked="3", sfx="UIClick.mp3", enable=None, z=4):
 def level():
     sprites = [
         {"name": "mm_bg", "sheet": "mm.pshs", "frame": "mm_bg", "position": [160, 240], "z": -10},
-        {"name": "mm_titleBoard", "sheet": "mm.pshs", "frame": "mm_titleBoard", "position": list(BOARD_CENTRE), "z": 0},
+        {"name": "mm_titleBoard", "sheet": "mm.pshs", "frame": "mm_titleBoard", "position": list(BOARD_CENTRE), "z": -6},
         {"name": "mm_title", "sheet": "mm.pshs", "frame": "mm_title", "position": [160, 392], "z": 2},
         {"name": "GameTitle_twoLines", "sheet": "mm.pshs", "frame": "GameTitle_twoLines", "position": [160, 336], "z": 2},
     ]
