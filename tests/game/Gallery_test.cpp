@@ -1,0 +1,297 @@
+// The picture gallery on its own: drawing a level's words, scoring a word against the pictures on
+// show, the saved lists and their damage, and the found-word marks' anchor list.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "../framework/TempDataDir.h"
+#include "AutoreleasePool.h"
+#include "Director.h"
+#include "Engine.h"
+#include "FileUtils.h"
+#include "GLView.h"
+#include "Gallery.h"
+#include "GameParams.h"
+#include "HeadlessRunner.h"
+#include "IntegerObject.h"
+#include "LevelSprite.h"
+#include "Log.h"
+#include "ObjectArray.h"
+#include "Player.h"
+#include "QZCSVFileReader.h"
+#include "QZMath.h"
+#include "QZString.h"
+#include "QZUtil.h"
+#include "RefPtr.h"
+#include "Scene.h"
+#include "Selection.h"
+#include "StringObject.h"
+
+namespace {
+
+std::vector<std::string> texts(const ObjectArray* list) {
+  std::vector<std::string> out;
+  for (RefCounted* o : *list) out.push_back(static_cast<StringObject*>(o)->getString());
+  return out;
+}
+
+std::vector<int> ids(const ObjectArray* list) {
+  std::vector<int> out;
+  for (RefCounted* o : *list) out.push_back(static_cast<IntegerObject*>(o)->getValue());
+  return out;
+}
+
+class GalleryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Engine::get().director().setContentScaleFactor(2.0f);
+    Engine::get().view().setDesignResolutionSize(320, 480, ResolutionPolicy::ExactFit);
+    QZUtil::sharedManager()->transformationInit();
+    QZCSVFileReader::sharedManager()->purgeCache();
+    Player::purgeSharedPlayer();
+    params = GameParams::sharedManager();
+    params->init();
+    params->gameModeInitialized = 1;
+    params->language = 1;
+    QZMath::setSeed(11);
+    scene.reset(Scene::create());
+    Engine::get().director().runWithScene(scene.get());
+    runner.step();
+  }
+  void TearDown() override {
+    gallery.reset();
+    scene.reset();
+    params->init();
+    QZCSVFileReader::sharedManager()->purgeCache();
+    Player::purgeSharedPlayer();
+  }
+  Gallery* makeGallery() {
+    gallery.reset(Gallery::create());
+    scene->addChild(gallery.get());
+    return gallery.get();
+  }
+
+  TempDataDir dir_;
+  HeadlessRunner runner;
+  GameParams* params = nullptr;
+  RefPtr<Scene> scene;
+  RefPtr<Gallery> gallery;
+};
+
+TEST_F(GalleryTest, DrawsDistinctUsableWordsLongestFirstAvoidingRecentLevels) {
+  for (int language : {1, 4}) {
+    params->language = language;
+    Gallery* g = makeGallery();
+    // Words of a recent level are not drawn again.
+    g->genNewPictures(0, 40);
+    std::vector<std::string> recent = texts(g->pendingWords);
+    RefPtr<ObjectArray> list(ObjectArray::create());
+    for (const std::string& w : recent) list->addObject(StringObject::create(w));
+    params->usedWordLists = ObjectArray::create();
+    params->usedWordLists->retain();
+    params->usedWordLists->addObject(list.get());
+
+    ObjectArray* words = g->genNewPictures(0, 40);
+    ASSERT_EQ(words->count(), 40u);
+    EXPECT_EQ(g->totalWords, 40);
+    const std::vector<std::string> drawn = texts(words);
+    const std::vector<int> rows = ids(g->pendingIds);
+    std::set<std::string> seen;
+    for (size_t i = 0; i < drawn.size(); ++i) {
+      EXPECT_TRUE(seen.insert(drawn[i]).second) << drawn[i] << " drawn twice";
+      EXPECT_LE(QZString::lengthOf(drawn[i]), 11);
+      EXPECT_EQ(g->wordOfRow(rows[i]), drawn[i]);
+      EXPECT_EQ(std::count(recent.begin(), recent.end(), drawn[i]), 0) << drawn[i];
+      if (i > 0) EXPECT_GE(QZString::lengthOf(drawn[i - 1]), QZString::lengthOf(drawn[i]));
+    }
+    EXPECT_EQ(QZString::lengthOf(g->getARandomChar()), 1);
+    params->init();
+  }
+}
+
+TEST_F(GalleryTest, ATableWithTooFewUsableWordsGivesWhatItHas) {
+  Engine::get().files().addSearchPath(std::string(ORVELLE_SOURCE_DIR) + "/tests/game/fixtures/gallery_small");
+  params->language = 2;  // one row has no word
+  Gallery* g = makeGallery();
+  LogCapture log;
+  ObjectArray* words = g->genNewPictures(0, 10);
+  const std::vector<std::string> drawn = texts(words);
+  EXPECT_EQ(std::set<std::string>(drawn.begin(), drawn.end()), (std::set<std::string>{"貓", "冰箱", "太陽", "月亮"}));
+  ASSERT_EQ(drawn.size(), 4u);
+  EXPECT_EQ(drawn[3], "貓") << "longest first";
+  EXPECT_EQ(g->totalWords, 4);
+  EXPECT_TRUE(log.contains("Gallery: only 4 usable words of 10 in language 2"));
+  for (int i = 0; i < 50; ++i) EXPECT_FALSE(g->getARandomChar().empty()) << "the empty word gives no filler";
+
+  params->language = 1;  // one word is longer than the board
+  const std::vector<std::string> english = texts(g->genNewPictures(0, 10));
+  EXPECT_EQ(std::set<std::string>(english.begin(), english.end()), (std::set<std::string>{"CAT", "DOG", "SUN", "MOON"}));
+}
+
+TEST_F(GalleryTest, AWordOnShowScoresItsPictureAndTheNextOneComesIn) {
+  Gallery* g = makeGallery();
+  g->genNewPictures(0, 8);
+  g->showPicturesWithDelay(0);
+  ASSERT_EQ(g->shownWords->count(), 6u);
+  ASSERT_EQ(g->pendingWords->count(), 2u);
+  EXPECT_EQ(g->scoreWordBeingShown("NO SUCH WORD"), -1);
+  EXPECT_EQ(g->picturesLeft(), 8);
+
+  const std::string word = texts(g->shownWords)[1];
+  const int id = ids(g->shownIds)[1];
+  auto* leaving = g->shownFrames->at<LevelSprite>(1);
+  EXPECT_EQ(g->scoreWordBeingShown(word), id);
+  EXPECT_EQ(g->picturesLeft(), 7);
+  EXPECT_EQ(g->shownWords->count(), 6u);
+  EXPECT_EQ(g->pendingWords->count(), 1u);
+  EXPECT_FALSE(QZString::isArray(g->shownWords, word));
+  EXPECT_TRUE(g->busy);
+  EXPECT_EQ(g->totalWords, 8);
+  runner.stepSeconds(0.7f);
+  EXPECT_EQ(leaving->getParent(), nullptr) << "the solved picture has left";
+  runner.stepSeconds(0.6f);
+  EXPECT_FALSE(g->busy);
+  // The frames close up: each in its slot.
+  for (size_t s = 0; s < g->shownFrames->count(); ++s)
+    EXPECT_EQ(g->shownFrames->at<LevelSprite>(s)->getPosition(), g->positionOfPicAt(static_cast<int>(s)));
+}
+
+TEST_F(GalleryTest, SavedListsRoundTripIntoTheSameSlots) {
+  Gallery* g = makeGallery();
+  g->genNewPictures(0, 9);
+  g->discardAtIndex(8);
+  g->showPicturesWithDelay(0);
+  const std::vector<int> shown = ids(g->shownIds);
+  const std::vector<int> pending = ids(g->pendingIds);
+  g->savePictures();
+  Player* player = Player::sharedPlayer();
+  EXPECT_EQ(player->readGalleryList("Total"), "8");
+  std::string expectShown;
+  for (int id : shown) expectShown += (expectShown.empty() ? "" : "~") + std::string(QZString::stringWithFormat("%04d", id));
+  EXPECT_EQ(player->readGalleryList("PicIDShown"), expectShown);
+  EXPECT_EQ(player->readGalleryList("PicIDShown").size(), 6 * 5 - 1u);
+  EXPECT_EQ(player->readGalleryList("PicID").size(), 2 * 5 - 1u);
+
+  RefPtr<Gallery> back(Gallery::create());
+  scene->addChild(back.get());
+  ASSERT_TRUE(back->loadPictures());
+  EXPECT_EQ(back->totalWords, 8);
+  EXPECT_EQ(ids(back->shownIds), shown);
+  EXPECT_EQ(ids(back->pendingIds), pending);
+  EXPECT_EQ(texts(back->shownWords), texts(g->shownWords));
+  runner.stepSeconds(0.5f);
+  for (size_t s = 0; s < 6; ++s) EXPECT_EQ(back->shownFrames->at<LevelSprite>(s)->getPosition(), back->positionOfPicAt(static_cast<int>(s)));
+
+  // An empty pending list saves as an empty text.
+  back->pendingIds->removeAllObjects();
+  back->pendingWords->removeAllObjects();
+  back->savePictures();
+  EXPECT_EQ(player->readGalleryList("PicID"), "");
+}
+
+TEST_F(GalleryTest, DamagedListsAreRejectedAsAWhole) {
+  struct Lists {
+    const char* what;
+    const char* total;
+    const char* shown;
+    const char* pending;
+    bool sound;
+  };
+  const Lists cases[] = {
+      {"saved lists", "3", "0012~0305", "0007", true},
+      {"no pending pictures", "2", "0012~0305", "", true},
+      {"empty total", "", "0012", "", false},
+      {"non-numeric total", "3x", "0012", "", false},
+      {"non-numeric id", "3", "0012~03a5", "", false},
+      {"empty token", "3", "0012~~0305", "", false},
+      {"id outside the table", "3", "0012~9999", "", false},
+      {"seven shown", "9", "0001~0002~0003~0004~0005~0006~0007", "", false},
+      {"total below the pictures left", "1", "0012~0305", "", false},
+      {"no picture at all", "4", "", "", false},
+  };
+  Player* player = Player::sharedPlayer();
+  for (const Lists& c : cases) {
+    player->saveGalleryList(c.total, "Total");
+    player->saveGalleryList(c.shown, "PicIDShown");
+    player->saveGalleryList(c.pending, "PicID");
+    Gallery* g = makeGallery();
+    LogCapture log;
+    EXPECT_EQ(g->loadPictures(), c.sound) << c.what;
+    if (!c.sound) {
+      EXPECT_EQ(g->picturesLeft(), 0) << c.what;
+      EXPECT_EQ(g->shownFrames->count(), 0u) << c.what;
+      EXPECT_TRUE(log.contains("the saved picture lists are damaged")) << c.what;
+    }
+  }
+  player->saveGalleryList(std::string(5000, '1'), "PicID");
+  EXPECT_FALSE(makeGallery()->loadPictures()) << "a list too long";
+}
+
+// ---- the anchor list of found-word marks ----
+
+TEST_F(GalleryTest, AnchorListSavesTruncatedPositionsInPairs) {
+  Selection::resetAnchorList();
+  RefPtr<Selection> mark(Selection::create());
+  scene->addChild(mark.get());
+  mark->anchorFromPos(Point(14.5f, 304.5f), Point(130.5f, 304.5f), Selection::kFoundColor);
+  EXPECT_EQ(Selection::anchorListString(), "014,304~130,304");
+  EXPECT_EQ(mark->getZOrder(), Selection::kFoundZOrder);
+  EXPECT_EQ(mark->bar()->getImageName(), "gp_markStraightPlain");
+  EXPECT_FLOAT_EQ(mark->bar()->getPositionX(), 72.5f);
+  Selection::saveAnchorList();
+  EXPECT_EQ(Player::sharedPlayer()->readSelectionAnchorList(), "014,304~130,304");
+
+  // Loading rebuilds the marks and the list.
+  Selection::resetAnchorList();
+  RefPtr<Node> parent(Node::create());
+  ASSERT_TRUE(Selection::loadAnchorList(parent.get()));
+  EXPECT_EQ(parent->getChildrenCount(), 1u);
+  EXPECT_EQ(Selection::anchorListString(), "014,304~130,304");
+}
+
+TEST_F(GalleryTest, DamagedAnchorListsAreRejected) {
+  struct Text {
+    std::string text;
+    bool sound;
+  };
+  const Text cases[] = {
+      {"", true},
+      {"014,304~130,304", true},
+      {"014,304~130,304~043,014~043,130", true},
+      {"014,304", false},
+      {"014,30~130,304", false},
+      {"014,304~130,3x4", false},
+      {"014,304~~130,304", false},
+      {"014,304~130,304~", false},
+      {"014;304~130,304", false},
+      {std::string(585, 'x'), false},
+  };
+  for (const Text& c : cases) EXPECT_EQ(Selection::isValidAnchorString(c.text), c.sound) << c.text.substr(0, 40);
+  std::string longList;
+  for (int i = 0; i < 600; ++i) longList += (i ? "~" : "") + std::string("014,304");
+  EXPECT_FALSE(Selection::isValidAnchorString(longList)) << "more than 4095 bytes";
+  RefPtr<Node> parent(Node::create());
+  LogCapture log;
+  EXPECT_FALSE(Selection::loadAnchorListFromString("014,304~130", parent.get()));
+  EXPECT_EQ(parent->getChildrenCount(), 0u);
+  EXPECT_TRUE(log.contains("anchor list is damaged"));
+}
+
+TEST_F(GalleryTest, AFailedMarkFadesOutAndLeaves) {
+  RefPtr<Selection> mark(Selection::create());
+  scene->addChild(mark.get());
+  mark->showFromPos(Point(14.5f, 14.5f), Point(72.5f, 72.5f), Selection::kOffLineColor);
+  EXPECT_EQ(mark->startCap()->getColor(), Selection::kOffLineColor);
+  EXPECT_FLOAT_EQ(mark->endCap()->getRotation(), 45);
+  EXPECT_FLOAT_EQ(mark->startCap()->getRotation(), 225);
+  mark->effectDelete();
+  runner.stepSeconds(0.5f);
+  EXPECT_EQ(mark->getParent(), scene.get());
+  runner.stepSeconds(0.6f);
+  EXPECT_EQ(mark->getParent(), nullptr);
+}
+
+}  // namespace
