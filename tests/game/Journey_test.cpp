@@ -46,7 +46,7 @@ class Journey : public ::testing::TestWithParam<bool> {
     return game.screen<T>() != nullptr;
   }
   template <class T>
-  T* dialog() const {
+  T* dialog() {
     return dynamic_cast<T*>(game.runner().findNode([](Node* n) { return dynamic_cast<T*>(n) != nullptr; }));
   }
   GameBoard* board() const { return game.screen<GameBoard>(); }
