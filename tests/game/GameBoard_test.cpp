@@ -284,10 +284,9 @@ TEST_F(GameBoardFlow, TheLastWordEndsTheLevelAndTheNextLevelFollows) {
   runner.stepSeconds(1.0f);
   EXPECT_EQ(log.count("Show LO dialog"), 1) << "the dialog opens once";
 
-  // The level-over dialog's button leads to the next level.
-  if (state() == "fsmLevelUp") board->levelOverClicked(StringObject::create("lo_btnNext"));
-  runner.step();
-  ASSERT_TRUE(playUntilWaiting(600));
+  // The dialog stands the state machine still; its button leads to the next level.
+  EXPECT_EQ(state(), "fsmLevelUp");
+  ASSERT_TRUE(goToNextLevel());
   EXPECT_EQ(board->progressLabelText(), "0/" + std::to_string(gallery->totalWords));
   EXPECT_TRUE(board->getBoardNode()->isVisible());
 }

@@ -93,6 +93,20 @@ class GameSceneTest : public ::testing::Test {
     return runner.stepUntil([&] { return board && board->getFSM()->getCurrentStateName() == "fsmWaitForTouch"; }, frames);
   }
 
+  /// Taps the level-over dialog's "next" button once it is there (without the dialog the next
+  /// level comes by itself); true when the next level waits for touches.
+  bool goToNextLevel() {
+    for (int attempt = 0; attempt < 5 && state() != "fsmWaitForTouch"; ++attempt) {
+      runner.stepSeconds(2.5f);
+      if (Node* next = runner.findNodeByName("lo_btnNext")) {
+        const Size size = next->getContentSize();
+        runner.tap(next->convertToWorldSpace(Point(size.width / 2, size.height / 2)));
+      }
+      playUntilWaiting(300);
+    }
+    return state() == "fsmWaitForTouch";
+  }
+
   std::string state() const { return board ? board->getFSM()->getCurrentStateName() : std::string(); }
 
   /// The words of the pictures on show.

@@ -16,20 +16,6 @@ namespace {
 class PlayThrough : public GameSceneTest, public ::testing::WithParamInterface<int> {
  protected:
   void SetUp() override { prepare(GetParam(), false, 20 + GetParam()); }
-
-  /// Taps the level-over dialog's "next" button once it is there; true when the next level
-  /// waits for touches.
-  bool goToNextLevel() {
-    for (int attempt = 0; attempt < 5 && state() != "fsmWaitForTouch"; ++attempt) {
-      runner.stepSeconds(2.5f);
-      if (Node* next = runner.findNodeByName("lo_btnNext")) {
-        const Size size = next->getContentSize();
-        runner.tap(next->convertToWorldSpace(Point(size.width / 2, size.height / 2)));
-      }
-      playUntilWaiting(300);
-    }
-    return state() == "fsmWaitForTouch";
-  }
 };
 
 TEST_P(PlayThrough, ThreeLevelsByTouchesAlone) {
