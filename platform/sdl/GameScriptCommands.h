@@ -1,0 +1,16 @@
+#pragma once
+// Debug script commands of the game's player, for end-to-end runs and benchmarks: they ask the
+// running game scene where a word lies and what it shows, and tap level sprites by name.
+#include <set>
+#include <string>
+
+class SdlPlayer;
+
+/// Registers the commands on the player (before run):
+///   `tap-node NAME`          taps the centre of the running scene's node of that name
+///   `wait-play [FRAMES]`     runs frames until the game board is shown and takes swipes (at most 900)
+///   `swipe-word N [MOVES]`   swipes the N-th word on show (0-based) from its first to its last tile
+///   `dump-board FILE`        writes the game scene's board string, progress and words on show to FILE
+void addGameScriptCommands(SdlPlayer& player);
+/// The names addGameScriptCommands registers (for parsing scripts outside run()).
+std::set<std::string> gameScriptCommandNames();
