@@ -1,0 +1,186 @@
+#include "LevelOverDialog.h"
+
+#include "ActionInstant.h"
+#include "ActionInterval.h"
+#include "FSM.h"
+#include "LevelLoader.h"
+#include "LevelSprite.h"
+#include "Log.h"
+#include "ObjectArray.h"
+#include "Player.h"
+#include "QZCSVFileReader.h"
+#include "QZLabelTTF.h"
+#include "QZParticleFirework.h"
+#include "QZScoreCounter.h"
+#include "QZUtil.h"
+#include "StringObject.h"
+
+namespace {
+
+constexpr float kInitSeconds = 1.5f;
+constexpr float kFireworkSeconds = 15.0f;
+constexpr int kFireworkZOrder = -10;
+constexpr float kBlinkSeconds = 2.0f;
+constexpr unsigned kBlinkTimes = 6;
+constexpr int kLevelsPerTitle = 3;
+
+}  // namespace
+
+LevelOverDialog* LevelOverDialog::initWithTarget(RefCounted* target, SelectorObject callback) {
+  auto* dialog = new LevelOverDialog();
+  if (!dialog->_initWithTarget(target, callback)) {
+    delete dialog;
+    return nullptr;
+  }
+  dialog->autorelease();
+  return dialog;
+}
+
+LevelOverDialog::~LevelOverDialog() {
+  unscheduleAllSelectors();
+  if (fsm_) fsm_->release();
+}
+
+int LevelOverDialog::titleRowForLevel(int level, int rows) {
+  int row = (level - 1) / kLevelsPerTitle;
+  if (row > rows - 1) row = rows - 1;
+  if (row < 0) row = 0;
+  return row;
+}
+
+void LevelOverDialog::setupDialog() {
+  lhStep1LoadLevel("lo");
+  lhStep2RegisterCustomSpriteClass();
+  lhStep3LoadObjects();
+  lhStep4SetupCollisionsAndEvents();
+
+  player_ = Player::sharedPlayer();
+  LevelLoader* loader = getLoader();
+  auto counter = [loader](const char* name) -> QZScoreCounter* {
+    auto* c = loader ? dynamic_cast<QZScoreCounter*>(loader->spriteWithUniqueName(name)) : nullptr;
+    if (!c) logLine("LevelOverDialog: score counter %s not found", name);
+    return c;
+  };
+  totalCounter_ = counter("totalScore");
+  levelCounter_ = counter("levelScore");
+  bonusCounter_ = counter("bonusScore");
+  if (totalCounter_) totalCounter_->setValueInstantly(player_->statTotalScore);
+  if (levelCounter_) levelCounter_->setValueInstantly(player_->statLevelScore);
+  if (bonusCounter_) bonusCounter_->setValueInstantly(player_->statLevelBonus);
+
+  // The title earned by the level just completed; the cache keeps the table, the reference
+  // handed to this caller is given back at once.
+  ObjectArray* titles = QZCSVFileReader::readFile("Titles", true);
+  if (titles && titles->count() > 0) {
+    int row = titleRowForLevel(player_->statGameLevel, static_cast<int>(titles->count()));
+    auto* fields = titles->at<ObjectArray>(static_cast<size_t>(row));
+    auto* text = fields && fields->count() > 0 ? fields->at<StringObject>(0) : nullptr;
+    titleText_ = text ? text->getString() : "";
+  } else {
+    logLine("LevelOverDialog: the Titles table is empty");
+  }
+  if (titles) titles->release();
+  auto* title = loader ? dynamic_cast<QZLabelTTF*>(loader->spriteWithUniqueName("title")) : nullptr;
+  if (title) {
+    title->setString(titleText_);
+    if (player_->statGameLevel % kLevelsPerTitle == 1) blinkAndShow("title");
+  } else {
+    logLine("LevelOverDialog: label title not found");
+  }
+
+  playParticle();
+  setupFSM();
+  QZUtil::sharedManager()->checkAndRateApp();
+}
+
+void LevelOverDialog::setupFSM() {
+  if (fsm_) fsm_->release();
+  fsm_ = FSM::create();
+  fsm_->retain();
+
+  NewFSMState state = FSMState::newFSMStateEmpty();
+  state.stateName = "fsmInit";
+  state.duration = kInitSeconds;
+  state.nextStateName = "fsmIncreaseLevelScore";
+  fsm_->addState(FSMState::newState(state));
+
+  state = FSMState::newFSMStateEmpty();
+  state.stateName = "fsmIncreaseLevelScore";
+  state.onEnter = VoidTargetSelector(this, selector_void(LevelOverDialog::fsmIncreaseLevelScoreOnEnter));
+  fsm_->addState(FSMState::newState(state));
+
+  state = FSMState::newFSMStateEmpty();
+  state.stateName = "fsmIncreaseBonusScore";
+  state.onEnter = VoidTargetSelector(this, selector_void(LevelOverDialog::fsmIncreaseBonusScoreOnEnter));
+  fsm_->addState(FSMState::newState(state));
+
+  state = FSMState::newFSMStateEmpty();
+  state.stateName = "fsmShowAwardedHints";
+  state.onEnter = VoidTargetSelector(this, selector_void(LevelOverDialog::fsmShowAwardedHintsOnEnter));
+  fsm_->addState(FSMState::newState(state));
+
+  fsm_->setInitialState("fsmInit");
+  schedule(selector_float(LevelOverDialog::fsmUpdate));
+}
+
+void LevelOverDialog::fsmUpdate(float dt) {
+  LevelLoader* loader = getLoader();
+  if (loader && loader->isPaused()) return;
+  if (fsm_) fsm_->tick(dt);
+}
+
+void LevelOverDialog::playParticle() {
+  QZParticleFirework* firework = QZParticleFirework::node();
+  if (!firework) return;
+  firework->setDuration(kFireworkSeconds);
+  firework->startEffect();
+  addChild(firework, kFireworkZOrder);
+}
+
+void LevelOverDialog::fsmIncreaseLevelScoreOnEnter() {
+  // Without its counter the phase could never end: it is skipped.
+  if (player_->statLevelScore == 0 || !levelCounter_) {
+    fsm_->changeState("fsmIncreaseBonusScore");
+    return;
+  }
+  if (totalCounter_) totalCounter_->setValue(player_->statTotalScore + player_->statLevelScore);
+  levelCounter_->setValue(0);
+}
+
+void LevelOverDialog::fsmIncreaseBonusScoreOnEnter() {
+  if (player_->statLevelBonus == 0 || !bonusCounter_) {
+    fsm_->changeState("fsmShowAwardedHints");
+    return;
+  }
+  if (totalCounter_)
+    totalCounter_->setValue(player_->statTotalScore + player_->statLevelScore + player_->statLevelBonus);
+  bonusCounter_->setValue(0);
+}
+
+void LevelOverDialog::QZScoreCounterValueChanged(long value, std::string uniqueName) {
+  if (value != 0 || !fsm_) return;
+  if (uniqueName == "levelScore")
+    fsm_->changeState("fsmIncreaseBonusScore");
+  else if (uniqueName == "bonusScore")
+    fsm_->changeState("fsmShowAwardedHints");
+}
+
+void LevelOverDialog::fsmShowAwardedHintsOnEnter() {
+  if (player_->isHintAwarded < 1) return;
+  blinkAndShow("lo_hint");
+  blinkAndShow("hintAwarded");
+}
+
+void LevelOverDialog::blinkAndShow(const char* uniqueName) {
+  LevelLoader* loader = getLoader();
+  LevelSprite* sprite = loader ? loader->spriteWithUniqueName(uniqueName) : nullptr;
+  if (!sprite) {
+    logLine("LevelOverDialog: sprite %s not found", uniqueName);
+    return;
+  }
+  sprite->runAction(Sequence::create({Blink::create(kBlinkSeconds, kBlinkTimes), Show::create()}));
+}
+
+void LevelOverDialog::QZButtonClickedForUniqueName(std::string uniqueName) {
+  if (uniqueName == "lo_btnNext") closeDialogWithQZButton(StringObject::create(uniqueName));
+}
