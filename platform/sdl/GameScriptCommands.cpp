@@ -1,5 +1,7 @@
 #include "GameScriptCommands.h"
 
+#include "QZMath.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -137,6 +139,7 @@ std::string dumpBoard(SdlPlayer&, const std::vector<std::string>& words) {
 }  // namespace
 
 void addGameScriptCommands(SdlPlayer& player) {
+  player.setGameSeeder([](long seed) { QZMath::setSeed(static_cast<int>(seed)); });
   player.addScriptCommand("tap-node", tapNode);
   player.addScriptCommand("wait-play", waitPlay);
   player.addScriptCommand("swipe-word", swipeWord);

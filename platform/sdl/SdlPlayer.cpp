@@ -349,7 +349,8 @@ bool SdlPlayer::launch(Application& app) {
     return false;
   }
   if (options_.seed) {
-    srand48(*options_.seed);
+    if (gameSeeder_) gameSeeder_(*options_.seed);
+    else srand48(*options_.seed);
     Engine::get().random().seed(static_cast<uint32_t>(*options_.seed));
   }
   return true;

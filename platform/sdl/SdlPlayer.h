@@ -92,6 +92,9 @@ class SdlPlayer {
   SDL_Window* window() const { return window_; }
   SdlRenderer* renderer() const { return renderer_; }
   const PlayerOptions& options() const { return options_; }
+  /// Seeds the game's own random source after launch with --seed (the game owns that generator,
+  /// so only it can seed it without being re-seeded from the clock later); srand48 when unset.
+  void setGameSeeder(std::function<void(long)> seeder) { gameSeeder_ = std::move(seeder); }
 
  private:
   void handleEvent(const SDL_Event& event);
@@ -102,6 +105,7 @@ class SdlPlayer {
   bool finish();
 
   PlayerOptions options_;
+  std::function<void(long)> gameSeeder_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* sdlRenderer_ = nullptr;
   SdlRenderer* renderer_ = nullptr;  // owned by the engine
