@@ -71,6 +71,19 @@ int sumBytes(Bytes16 v) {
   return sum - 16 * 8;
 }
 
+/// True for exactly one whole, printable UTF-8 character: a lead byte and its continuation bytes.
+bool isOneCharacter(const std::string& token) {
+  if (token.empty()) return false;
+  const auto lead = static_cast<unsigned char>(token[0]);
+  const size_t width = lead < 0x20 ? 0 : lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3
+                       : (lead & 0xF8) == 0xF0 ? 4 : 0;
+  if (width == 0 || token.size() != width) return false;
+  for (size_t i = 1; i < width; ++i) {
+    if ((static_cast<unsigned char>(token[i]) & 0xC0) != 0x80) return false;
+  }
+  return true;
+}
+
 bool isPlainNumber(const std::string& token) {
   if (token.empty() || token.size() > 9) return false;
   return std::all_of(token.begin(), token.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -660,7 +673,7 @@ bool BoardModel::loadBoardFromString(const std::string& text) {
   if (static_cast<int>(tokens->count()) != 2 * cells) return reject("wrong token count");
   for (int k = 0; k < 2 * cells; ++k) {
     const std::string& token = tokens->at<StringObject>(static_cast<size_t>(k))->getString();
-    if (k < cells ? QZString::lengthOf(token) != 1 : !isPlainNumber(token))
+    if (k < cells ? !isOneCharacter(token) : !isPlainNumber(token))
       return reject(k < cells ? "a letter is not one character" : "a count is not a number");
   }
   for (int k = 0; k < 2 * cells; ++k) {

@@ -93,8 +93,8 @@ class BoardModel {
   /// The board string: the letters, then the usage counts, column by column, joined by "~".
   std::string boardString() const;
   /// Reads a board string. A damaged one (too long, wrong token count, a letter token that is not
-  /// one character, a count that is not a plain number) is rejected as a whole: logged, the board
-  /// is left empty with zero counts, and false is returned.
+  /// one whole printable UTF-8 character, a count that is not a plain number) is rejected as a
+  /// whole: logged, the board is left empty with zero counts, and false is returned.
   bool loadBoardFromString(const std::string& text);
 
   const BoardGenerationStats& lastStats() const { return stats_; }

@@ -118,6 +118,9 @@ bool KeyValueStore::flush() {
   for (const auto& [key, value] : values_) root[key] = encode(value);
   Json::StreamWriterBuilder builder;
   builder["indentation"] = " ";
+  // Strings are written byte for byte, so that any bytes (not only valid UTF-8, which the
+  // escaping writer would turn into other characters) read back exactly as they were stored.
+  builder["emitUTF8"] = true;
   std::string text = Json::writeString(builder, root) + "\n";
 
   std::string temporary = path_ + ".tmp";

@@ -134,12 +134,21 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
     logMessage(LogLevel::Error, "particles", "%s is not a property list: %s", plistFile.c_str(), error.c_str());
     return false;
   }
-  if (!initWithTotalParticles(static_cast<int>(number(d, "maxParticles")))) return false;
+  // Compared as a float: a count beyond the int range (or NaN) is not converted.
+  const float maxParticles = number(d, "maxParticles");
+  if (!(maxParticles >= 0 && maxParticles <= kMaxTotalParticles)) {
+    logMessage(LogLevel::Warning, "particles", "%s: maxParticles %g out of range; using %d", plistFile.c_str(),
+               static_cast<double>(maxParticles), maxParticles > 0 ? kMaxTotalParticles : 0);
+  }
+  const int total = maxParticles > kMaxTotalParticles ? kMaxTotalParticles
+                    : maxParticles >= 0                ? static_cast<int>(maxParticles)
+                                                       : 0;
+  if (!initWithTotalParticles(total)) return false;
 
   duration_ = number(d, "duration", kDurationInfinity);
   mode_ = number(d, "emitterType") == 1 ? EmitterMode::Radius : EmitterMode::Gravity;
   if (d.count("positionType")) {
-    int type = static_cast<int>(number(d, "positionType"));
+    const float type = std::trunc(number(d, "positionType"));  // compared as a float: any number is safe
     positionType_ = type == 1 ? PositionType::Relative : type == 2 ? PositionType::Grouped : PositionType::Free;
   }
   angle_ = number(d, "angle");
@@ -174,10 +183,10 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
   rotatePerSecond_ = number(d, "rotatePerSecond");
   rotatePerSecondVar_ = number(d, "rotatePerSecondVariance");
 
-  int destination = static_cast<int>(number(d, "blendFuncDestination", 771));
+  const float destination = number(d, "blendFuncDestination", 771);
   // Destination GL_ONE adds light; anything else blends by the particles' alpha (the images are
   // not premultiplied, so source GL_ONE with GL_ONE_MINUS_SRC_ALPHA is drawn as plain alpha too).
-  blend_ = destination == 1 ? BlendMode::Additive : BlendMode::Alpha;
+  blend_ = std::trunc(destination) == 1 ? BlendMode::Additive : BlendMode::Alpha;
 
   if (d.count("emissionRate")) emissionRate_ = number(d, "emissionRate");
   else emissionRate_ = life_ > 0 ? totalParticles_ / life_ : 0;
@@ -206,7 +215,7 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
 }
 
 void ParticleSystem::setTotalParticles(int count) {
-  totalParticles_ = std::max(0, count);
+  totalParticles_ = std::clamp(count, 0, kMaxTotalParticles);
   if (static_cast<int>(particles_.size()) > totalParticles_) particles_.resize(static_cast<size_t>(totalParticles_));
   particles_.reserve(static_cast<size_t>(totalParticles_));
 }

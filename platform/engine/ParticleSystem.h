@@ -31,6 +31,8 @@ class ParticleSystem : public Node {
   enum class PositionType { Free, Relative, Grouped };
   static constexpr float kDurationInfinity = -1;
   static constexpr float kStartSizeEqualToEndSize = -1;
+  /// Most particles one system holds (a larger count, from a file or a caller, is cut to this).
+  static constexpr int kMaxTotalParticles = 100000;
 
   /// A system from a particle file; null (logged) when the file is missing or not a property list.
   static ParticleSystem* create(const std::string& plistFile);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <limits>
 #include <cstdlib>
 #include <memory>
 
@@ -38,12 +40,25 @@ std::optional<Json::Value> parse(const std::string& text, const std::string& fil
   return root;
 }
 
+namespace {
+/// A number that fits a float (NaN, the infinities and numbers beyond the float range do not:
+/// they would reach the physics world and the drawing as NaN or infinity).
+bool isFloat(const Json::Value& v) {
+  if (!v.isNumeric()) return false;
+  const double d = v.asDouble();
+  return std::isfinite(d) && std::fabs(d) <= std::numeric_limits<float>::max();
+}
+}  // namespace
+
 std::optional<Point> toPoint(const Json::Value& value) {
-  if (value.isArray() && value.size() == 2 && value[0].isNumeric() && value[1].isNumeric())
+  if (value.isArray() && value.size() == 2 && isFloat(value[0]) && isFloat(value[1]))
     return Point(value[0].asFloat(), value[1].asFloat());
   if (value.isString()) {
     const std::string& text = value.asString();
-    if (text.find('{') != std::string::npos && text.find(',') != std::string::npos) return pointFromString(text);
+    if (text.find('{') != std::string::npos && text.find(',') != std::string::npos) {
+      Point p = pointFromString(text);
+      if (std::isfinite(p.x) && std::isfinite(p.y)) return p;
+    }
   }
   return std::nullopt;
 }
@@ -51,19 +66,19 @@ std::optional<Point> toPoint(const Json::Value& value) {
 std::optional<Rect> toRect(const Json::Value& value) {
   if (!value.isArray() || value.size() != 4) return std::nullopt;
   for (Json::ArrayIndex i = 0; i < 4; ++i)
-    if (!value[i].isNumeric()) return std::nullopt;
+    if (!isFloat(value[i])) return std::nullopt;
   return Rect(value[0].asFloat(), value[1].asFloat(), value[2].asFloat(), value[3].asFloat());
 }
 
 float floatOr(const Json::Value& object, const char* key, float fallback, const std::string& where) {
   const Json::Value* v = object.find(key, key + std::char_traits<char>::length(key));
   if (!v) return fallback;
-  if (v->isNumeric()) return v->asFloat();
+  if (isFloat(*v)) return v->asFloat();
   if (v->isString()) {
     const std::string& text = v->asString();
     char* end = nullptr;
     float f = std::strtof(text.c_str(), &end);
-    if (end != text.c_str()) return f;
+    if (end != text.c_str() && std::isfinite(f)) return f;
   }
   wrongKind(where, key, "a number");
   return fallback;
@@ -112,7 +127,7 @@ Point pointOr(const Json::Value& object, const char* key, Point fallback, const 
 Size sizeOr(const Json::Value& object, const char* key, Size fallback, const std::string& where) {
   const Json::Value* v = object.find(key, key + std::char_traits<char>::length(key));
   if (!v) return fallback;
-  if (v->isArray() && v->size() == 2 && (*v)[0].isNumeric() && (*v)[1].isNumeric())
+  if (v->isArray() && v->size() == 2 && isFloat((*v)[0]) && isFloat((*v)[1]))
     return Size((*v)[0].asFloat(), (*v)[1].asFloat());
   wrongKind(where, key, "[width, height]");
   return fallback;
@@ -121,7 +136,7 @@ Size sizeOr(const Json::Value& object, const char* key, Size fallback, const std
 Point scaleOr(const Json::Value& object, const char* key, Point fallback, const std::string& where) {
   const Json::Value* v = object.find(key, key + std::char_traits<char>::length(key));
   if (!v) return fallback;
-  if (v->isNumeric()) return Point(v->asFloat(), v->asFloat());
+  if (isFloat(*v)) return Point(v->asFloat(), v->asFloat());
   if (auto p = toPoint(*v)) return *p;
   wrongKind(where, key, "a number or [sx, sy]");
   return fallback;

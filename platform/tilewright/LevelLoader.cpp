@@ -398,6 +398,14 @@ void LevelLoader::buildBody(LevelSprite* sprite, const Json::Value& body) {
   def.angularVelocity = -floatOr(body, "angularVelocity", 0.0f, where) / kDegreesPerRadian;
   def.awake = boolOr(body, "awake", true, where);
   def.userData.pointer = reinterpret_cast<uintptr_t>(sprite);
+  // Box2D stops the process on a non-finite state or a negative damping.
+  def.linearDamping = std::max(0.0f, def.linearDamping);
+  def.angularDamping = std::max(0.0f, def.angularDamping);
+  if (!def.position.IsValid() || !std::isfinite(def.angle) || !def.linearVelocity.IsValid() ||
+      !std::isfinite(def.angularVelocity) || !std::isfinite(def.gravityScale)) {
+    warn("%s: position, angle or velocity out of range; the body is not made%s", where);
+    return;
+  }
   b2Body* made = world_->CreateBody(&def);
   if (!made) {
     warn("%s: the world is busy stepping; the body is not made%s", where);
@@ -437,6 +445,10 @@ void LevelLoader::buildBody(LevelSprite* sprite, const Json::Value& body) {
       }
       circle.m_radius = radius / pointsPerMeter_;
       circle.m_p = pointsToMeters(at);
+      if (!std::isfinite(circle.m_radius) || !circle.m_p.IsValid()) {
+        warn("%s: a circle out of range; skipped%s", where);
+        continue;
+      }
       fd.shape = &circle;
     } else {
       if (shape != "box") warn("%s: shape %s is not box or circle; using box", where, shape);
@@ -446,10 +458,15 @@ void LevelLoader::buildBody(LevelSprite* sprite, const Json::Value& body) {
         continue;
       }
       float angle = -floatOr(fixture, "angle", 0.0f, where) / kDegreesPerRadian;
-      box.SetAsBox(s.width / 2 / pointsPerMeter_, s.height / 2 / pointsPerMeter_, pointsToMeters(at), angle);
+      const float hx = s.width / 2 / pointsPerMeter_, hy = s.height / 2 / pointsPerMeter_;
+      if (!std::isfinite(hx) || !std::isfinite(hy) || !pointsToMeters(at).IsValid() || hx * hy > 1e12f) {
+        warn("%s: a box out of range; skipped%s", where);
+        continue;
+      }
+      box.SetAsBox(hx, hy, pointsToMeters(at), angle);
       fd.shape = &box;
     }
-    fd.density = floatOr(fixture, "density", floatOr(body, "density", 1.0f, where), where);
+    fd.density = std::max(0.0f, floatOr(fixture, "density", floatOr(body, "density", 1.0f, where), where));
     fd.friction = floatOr(fixture, "friction", floatOr(body, "friction", 0.2f, where), where);
     fd.restitution = floatOr(fixture, "restitution", floatOr(body, "restitution", 0.0f, where), where);
     fd.isSensor = boolOr(fixture, "sensor", boolOr(body, "sensor", false, where), where);
