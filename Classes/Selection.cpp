@@ -94,7 +94,9 @@ void Selection::showFromPos(Point from, Point to, const Color3& colour) {
     bar_->setScale(one);
     const float height = bar_->getContentSize().height;
     const bool diagonal = from.x != to.x && from.y != to.y;
-    if (height > 0) bar_->setScaleY(QZMath::distanceFromPointtoPoint(from, to) / height + (diagonal ? 0.5f : 0.0f));
+    // A diagonal bar is half a point longer, so that no seam shows at its caps.
+    const float length = QZMath::distanceFromPointtoPoint(from, to) + (diagonal ? 0.5f : 0.0f);
+    if (height > 0) bar_->setScaleY(length / height);
   }
   if (endCap_) {
     endCap_->setVisible(true);
