@@ -5,7 +5,9 @@
 
 #include "Color.h"
 #include "DialogTestSupport.h"
+#include "GameSceneSupport.h"
 #include "GameSettingsDialog.h"
+#include "LabelTTF.h"
 #include "QZLabelTTF.h"
 #include "QZSlideBar.h"
 #include "YNDialog.h"
@@ -220,6 +222,65 @@ TEST_F(Settings, TheLevelFitsTheTallScreen) {
   auto* bar = dynamic_cast<QZSlideBar*>(sprite("st_sfxBar"));
   dragKnobTo(bar->leftEnd());
   EXPECT_NEAR(Player::sharedPlayer()->sfxVolume, 0.0f, 0.01f);
+}
+
+// ---- over the game scene ----
+
+class SettingsInGame : public GameSceneTest {
+ protected:
+  bool tap(const char* name) {
+    auto* s = dynamic_cast<LevelSprite*>(runner.findNodeByName(name));
+    if (!s || !s->getParent()) return false;
+    runner.tap(s->getParent()->convertToWorldSpace(s->getPosition()));
+    runner.stepSeconds(0.45f);
+    return true;
+  }
+  std::vector<GameSettingsDialog*> dialogs() const {
+    std::vector<GameSettingsDialog*> found;
+    for (Node* child : board->getChildren())
+      if (auto* d = dynamic_cast<GameSettingsDialog*>(child)) found.push_back(d);
+    return found;
+  }
+  bool shown(const char* name) const { return board->getLoader()->spriteWithUniqueName(name)->getPositionX() > -2000; }
+};
+
+TEST_F(SettingsInGame, ChoosingTheLightSchemeAndClosingRecoloursTheBoard) {
+  start();
+  ASSERT_TRUE(playUntilWaiting());
+  runner.stepSeconds(0.6f);  // the board has slid in
+  ASSERT_EQ(Player::sharedPlayer()->controlType, 0);
+  ASSERT_TRUE(shown("gp_bgDark"));
+
+  ASSERT_TRUE(tap("gp_btnDarkSt"));
+  runner.stepSeconds(0.6f);  // the entrance
+  ASSERT_EQ(dialogs().size(), 1u);
+  EXPECT_FALSE(board->isActive());
+  EXPECT_TRUE(runner.findNodeByName("st_btnMainMenu")->isVisible()) << "the game shows save and exit";
+  ASSERT_TRUE(tap("st_lightColor"));
+  EXPECT_EQ(Player::sharedPlayer()->controlType, 1);
+  EXPECT_TRUE(shown("gp_bgDark")) << "the board changes when the dialog closes";
+
+  ASSERT_TRUE(tap("st_btnCancel"));
+  runner.stepSeconds(0.6f);
+  EXPECT_TRUE(dialogs().empty());
+  EXPECT_TRUE(board->isActive());
+  EXPECT_EQ(state(), "fsmWaitForTouch");
+  for (const char* name : {"gp_bgLight", "gp_baseLight", "gp_btnLightSt"}) EXPECT_TRUE(shown(name)) << name;
+  for (const char* name : {"gp_bgDark", "gp_baseDark", "gp_btnDarkSt"}) EXPECT_FALSE(shown(name)) << name;
+  EXPECT_EQ(board->tileLabelAt(0, 0)->getFontFillColor(), Color3(35, 60, 141));
+}
+
+TEST_F(SettingsInGame, SaveAndExitLeavesForTheMainMenuWithTheGameSaved) {
+  start();
+  ASSERT_TRUE(playUntilWaiting());
+  runner.stepSeconds(0.6f);
+  ASSERT_TRUE(tap("gp_btnDarkSt"));
+  runner.stepSeconds(0.6f);
+  ASSERT_TRUE(tap("st_btnMainMenu"));
+  runner.stepSeconds(0.7f);
+  ASSERT_NE(runner.runningScene(), nullptr);
+  EXPECT_EQ(runner.runningScene()->getName(), "stubMainMenu");
+  EXPECT_NE(Player::sharedPlayer()->levelBoardString(), "") << "saved when the dialog opened";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "DialogTestSupport.h"
+#include "GameSceneSupport.h"
 #include "FSM.h"
 #include "FileUtils.h"
 #include "LevelOverDialog.h"
@@ -232,6 +233,63 @@ TEST_F(LevelOver, TheLevelFitsTheTallScreen) {
   EXPECT_LE(low.x, 0);
   EXPECT_GE(high.x, 320);
   EXPECT_NEAR(onScreen("lo_btnNext").y, 114 + 44, 0.5);
+}
+
+// ---- over the game scene ----
+
+class LevelOverInGame : public GameSceneTest {
+ protected:
+  std::vector<LevelOverDialog*> dialogs() const {
+    std::vector<LevelOverDialog*> found;
+    for (Node* child : board->getChildren())
+      if (auto* d = dynamic_cast<LevelOverDialog*>(child)) found.push_back(d);
+    return found;
+  }
+  long shown(const char* counter) const {
+    auto* c = dynamic_cast<QZScoreCounter*>(runner.findNodeByName(counter));
+    return c ? c->getValue() : -1;
+  }
+};
+
+TEST_F(LevelOverInGame, OpensExactlyOnceTwoSecondsAfterTheLastWordAndNextStartsTheNextLevel) {
+  start();
+  ASSERT_TRUE(playUntilWaiting());
+  Player* player = Player::sharedPlayer();
+  Gallery* gallery = board->getGallery();
+  for (int guard = 0; gallery->picturesLeft() > 0 && guard < 60; ++guard) {
+    ASSERT_TRUE(swipeWord(shownWords()[0]));
+    runner.step(2);
+  }
+  ASSERT_EQ(state(), "fsmLevelUp");
+  const int levelScore = player->statLevelScore;
+  ASSERT_GT(levelScore, 0);
+
+  runner.stepSeconds(1.9f);
+  EXPECT_TRUE(dialogs().empty());
+  runner.stepSeconds(0.2f);
+  ASSERT_EQ(dialogs().size(), 1u);
+  LevelOverDialog* dialog = dialogs()[0];
+  EXPECT_EQ(dialog->getZOrder(), 200);
+  EXPECT_FALSE(board->isActive()) << "the scene is paused under the dialog";
+  EXPECT_EQ(shown("levelScore"), levelScore);
+  EXPECT_EQ(shown("totalScore"), player->statTotalScore);
+
+  runner.stepSeconds(6.0f);
+  EXPECT_EQ(dialogs().size(), 1u) << "the dialog opens once";
+  EXPECT_EQ(state(), "fsmLevelUp");
+  EXPECT_EQ(shown("totalScore"), player->totalHighScore) << "the tally has added the level";
+  EXPECT_EQ(shown("levelScore"), 0);
+
+  LevelSprite* next = dynamic_cast<LevelSprite*>(runner.findNodeByName("lo_btnNext"));
+  ASSERT_NE(next, nullptr);
+  runner.tap(next->getParent()->convertToWorldSpace(next->getPosition()));
+  runner.stepSeconds(0.5f);
+  EXPECT_TRUE(dialogs().empty());
+  EXPECT_TRUE(board->isActive());
+  ASSERT_TRUE(playUntilWaiting(600));
+  EXPECT_EQ(player->gameLevel(), 2);
+  EXPECT_EQ(board->progressLabelText(), "0/" + std::to_string(gallery->totalWords));
+  EXPECT_TRUE(dialogs().empty());
 }
 
 }  // namespace
