@@ -14,6 +14,10 @@
 #include "ObjectDictionary.h"
 #include "QZString.h"
 
+#ifdef ORV_HAVE_LABEL_TTF
+#include "QZLabelTTF.h"
+#endif
+
 namespace {
 
 using GameBoardFlow = GameSceneTest;
@@ -523,6 +527,32 @@ TEST_F(GameBoardFlow, TheSettingsButtonOpensOnlyDuringPlay) {
   board->QZButtonClickedForUniqueName("gp_other");
   EXPECT_EQ(log.count("saveGameState"), 1);
 }
+
+#ifdef ORV_HAVE_LABEL_TTF
+TEST_F(GameBoardFlow, LongLinesShrinkTheLettersInChineseAndJapaneseOnly) {
+  struct Case {
+    int language, letters;
+    float size;
+  };
+  const Case cases[] = {{1, 10, 22}, {5, 11, 22}, {2, 7, 22}, {2, 8, 20}, {3, 9, 18}, {4, 10, 16}, {4, 11, 14}};
+  for (const Case& c : cases) {
+    prepare(c.language, false);
+    start();
+    ASSERT_TRUE(playUntilWaiting());
+    runner.touchDown(board->touchPointOfTile(Point(0, 3)));
+    runner.touchMove(board->touchPointOfTile(Point(static_cast<float>(c.letters - 1), 3)));
+    auto* label = dynamic_cast<QZLabelTTF*>(board->getLettersLabel());
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(QZString::lengthOf(board->lettersLabelText()), c.letters);
+    EXPECT_FLOAT_EQ(label->getFontSize(), c.size) << "language " << c.language << ", " << c.letters << " letters";
+    EXPECT_EQ(label->getOpacity(), 255);
+    runner.touchUp(Point(-30, -30));
+    EXPECT_FLOAT_EQ(label->getFontSize(), 22);
+    EXPECT_EQ(label->getOpacity(), 80);
+    EXPECT_EQ(label->getString(), GameBoard::kTitleText);
+  }
+}
+#endif
 
 // ---- the tall design ----
 
