@@ -18,6 +18,8 @@ constexpr char kFont[] = "Helvetica";
 constexpr int kColumns = 7;
 constexpr int kFewestColumns = 5;
 const Color3 kBlue(0, 0, 255);
+// The picture number sits on the row's pale plate: drawn dark so that it can be read.
+const Color3 kNumber(60, 70, 90);
 
 std::string field(ObjectArray* row, size_t column) {
   auto* text = row->at<StringObject>(column);
@@ -70,8 +72,12 @@ void DebugCells::setup() {
       LabelTTF* label = LabelTTF::create(field(row, t.column), kFont, util->_QZFontSizeTTF(t.fontSize));
       if (!label) continue;
       label->setPosition(t.at);
-      if (t.blue) label->setColor(kBlue);
-      else label->setScale(util->_QZFontScaleBM(0.75f));
+      if (t.blue) {
+        label->setColor(kBlue);
+      } else {
+        label->setColor(kNumber);
+        label->setScale(util->_QZFontScaleBM(0.75f));
+      }
       cell->addChild(label);
     }
 
