@@ -53,6 +53,15 @@ double share(const Image& image, const std::function<bool(Color3)>& accept) {
   return all ? static_cast<double>(hits) / static_cast<double>(all) : 0.0;
 }
 
+/// Pixels within `tolerance` of the colour in the image rows [fromRow, toRow).
+long countNearInRows(const Image& image, Color3 colour, int tolerance, int fromRow, int toRow) {
+  long count = 0;
+  for (int y = fromRow; y < toRow && y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (near(image.pixel(x, y), colour, tolerance)) ++count;
+  return count;
+}
+
 int luminance(Color3 c) { return (299 * c.r + 587 * c.g + 114 * c.b) / 1000; }
 
 /// Keeps a copy of a picture in the build's shots folder for people to look at.
@@ -121,6 +130,18 @@ TEST_F(GameRun, PlayFindAWordRelaunchToTheSavedBoardAndBackToTheMenu) {
   EXPECT_GT(again.distinctColours(), 200u);
 }
 
+TEST_F(GameRun, AJapaneseBoardComesBackAfterARelaunch) {
+  seedProfile([](KeyValueStore& store) {
+    store.setIntegerForKey("SubGameMode", 4);
+    store.setBoolForKey("tutorialEnabled", false);
+  });
+  play("game_scene_shot.txt");  // quitting runs the background handler: the game is saved
+  std::string first = readDump(file("board.txt"))["board"];
+  ASSERT_FALSE(first.empty());
+  play("game_scene_shot.txt");
+  EXPECT_EQ(readDump(file("board.txt"))["board"], first);
+}
+
 struct SceneShot {
   const char* name;
   int language;  // the profile's SubGameMode: 1 English, 4 Japanese
@@ -160,7 +181,8 @@ TEST_P(GameSceneShot, ShowsTheBoardInTheSchemeColours) {
   EXPECT_GT(image.countNear(light ? kLightLetters : kDarkLetters, 24), 2000);
   // The yellow letters of the dark scheme do not show on the light one (the dark scheme's navy
   // background is close to the light letters, so the converse says nothing).
-  if (light) EXPECT_LT(image.countNear(kDarkLetters, 24), 200);
+  // Only the board is looked at: the pictures above it may hold any colour.
+  if (light) EXPECT_LT(countNearInRows(image, kDarkLetters, 24, 220, 840), 200);
 
   // The board holds letters of the language: ASCII capitals in English, other characters in Japanese.
   std::string board = readDump(file("board.txt"))["board"];
