@@ -90,8 +90,12 @@ TEST_F(LevelOver, TheTallyCountsLevelThenBonusIntoTheTotalThenShowsTheHint) {
     for (size_t i = 0; i < frames.size(); ++i) {
       const TallyFrame& f = frames[i];
       if (phases.empty() || phases.back() != f.state) phases.push_back(f.state);
-      if (f.level > 0) EXPECT_EQ(f.bonus, c.bonus) << i;
-      if (f.level > 0 || f.bonus > 0) EXPECT_FALSE(f.hints) << i;
+      if (f.level > 0) {
+        EXPECT_EQ(f.bonus, c.bonus) << i;
+      }
+      if (f.level > 0 || f.bonus > 0) {
+        EXPECT_FALSE(f.hints) << i;
+      }
       EXPECT_EQ(f.total + f.level + f.bonus, final) << i;
       if (i > 0) {
         EXPECT_GE(f.total, frames[i - 1].total);
