@@ -222,3 +222,42 @@ TEST_F(Progress, ClipRegionsFollowTheLevelOffsetOfATallScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Progress, BatchedBarsAndTimersAreScaledFromTheirLeftEdge) {
+  screen->removeFromParent();
+  loadScreen("wg_batch");
+  auto* bar = screen->sprite<QZProgressBar>("wg_batchBar");  // 200 wide at x 160: left edge 60
+  auto* timer = screen->sprite<QZProgressTimer>("wg_batchTimer");
+  ASSERT_NE(bar->getBatch(), nullptr);
+  EXPECT_EQ(bar->getAnchorPoint(), Point(0, 0.5f));
+  EXPECT_FLOAT_EQ(bar->getPositionX(), 60);
+  EXPECT_FLOAT_EQ(bar->getScaleX(), 5) << "half of the base scale 10";
+  bar->setValue(1);
+  runner.stepSeconds(0.6f);
+  EXPECT_FLOAT_EQ(bar->getScaleX(), 10);
+  EXPECT_EQ(timer->getAnchorPoint(), Point(0, 0.5f));
+  EXPECT_FLOAT_EQ(timer->getPositionX(), 60) << "the left edge stays where it was";
+  EXPECT_FLOAT_EQ(timer->getScaleX(), 5);
+  EXPECT_EQ(recorder->boxes.size(), 1u) << "only the unbatched bar of the level clips";
+}
+
+TEST_F(Progress, StyleThreeFlashesBetweenTheOldAndTheNewValue) {
+  screen->removeFromParent();
+  loadScreen("wg_batch");
+  auto* flash = screen->sprite<QZProgressBar>("wg_flash");
+  runner.step();
+  ASSERT_EQ(flash->getShownValue(), 0.2f);
+  flash->setValue(0.8f);
+  runner.step();
+  std::vector<float> shown;
+  for (int i = 0; i < 7; ++i) {
+    runner.stepSeconds(0.2f);
+    shown.push_back(std::round(flash->getShownValue() * 10) / 10);
+  }
+  EXPECT_EQ(shown, (std::vector<float>{0.8f, 0.2f, 0.8f, 0.2f, 0.8f, 0.2f, 0.8f}));
+  EXPECT_EQ(screen->lines("bar wg_flash"), (std::vector<std::string>{"bar wg_flash 0.20", "bar wg_flash 0.80"}));
+}
+
+}  // namespace
