@@ -515,6 +515,34 @@ TEST_F(GameBoardFlow, TheSchemeIsAppliedAgainWhenTheSettingsClose) {
   EXPECT_EQ(runner.runningScene()->getName(), "stubMainMenu");
 }
 
+#ifdef ORV_HAVE_SETTINGS
+// The whole road by touches: the settings button, the light scheme, the close button.
+TEST_F(GameBoardFlow, ChoosingTheLightSchemeInTheSettingsRecoloursTheBoard) {
+  start();
+  ASSERT_TRUE(playUntilWaiting());
+  runner.stepSeconds(0.6f);
+  auto tapNode = [&](const char* name) {
+    Node* node = runner.findNodeByName(name);
+    ASSERT_NE(node, nullptr) << name;
+    const Size size = node->getContentSize();
+    runner.tap(node->convertToWorldSpace(Point(size.width / 2, size.height / 2)));
+  };
+  tapNode("gp_btnDarkSt");
+  runner.stepSeconds(1.0f);
+  EXPECT_FALSE(board->isActive());
+  EXPECT_NE(Player::sharedPlayer()->levelBoardString(), "") << "opening the settings saves the game";
+  tapNode("st_lightColor");
+  runner.stepSeconds(0.3f);
+  EXPECT_EQ(Player::sharedPlayer()->controlType, 1);
+  tapNode("st_btnCancel");
+  runner.stepSeconds(1.0f);
+  EXPECT_TRUE(board->isActive());
+  EXPECT_EQ(board->tileLabelAt(0, 0)->getFontFillColor(), Color3(35, 60, 141));
+  EXPECT_GT(board->getLoader()->spriteWithUniqueName("gp_bgLight")->getPositionX(), -2000);
+  EXPECT_EQ(state(), "fsmWaitForTouch");
+}
+#endif
+
 TEST_F(GameBoardFlow, TheSettingsButtonOpensOnlyDuringPlay) {
   start();
   LogCapture log;
