@@ -1,6 +1,7 @@
 #include "AchievementScene.h"
 
 #include "Achievement.h"
+#include "AchievementCells.h"
 #include "Director.h"
 #include "Engine.h"
 #include "LevelLoader.h"
@@ -8,16 +9,11 @@
 #include "Log.h"
 #include "MainMenu.h"
 #include "Player.h"
+#include "QZLabelTTF.h"
 #include "QZString.h"
+#include "QZTableView.h"
 #include "QZUtil.h"
 #include "Scene.h"
-#ifdef ORV_HAVE_LABEL_TTF
-#include "QZLabelTTF.h"
-#endif
-#ifdef ORV_HAVE_TABLE_VIEW
-#include "AchievementCells.h"
-#include "QZTableView.h"
-#endif
 
 Scene* AchievementScene::scene() {
   Scene* scene = Scene::create();
@@ -49,11 +45,8 @@ bool AchievementScene::init() {
 void AchievementScene::setupBackground() {
   if (!loader_) return;
   Achievement* achievements = Achievement::sharedManager();
-#ifdef ORV_HAVE_LABEL_TTF
   if (auto* score = dynamic_cast<QZLabelTTF*>(loader_->spriteWithUniqueName("score")))
     score->setString(QZString::stringWithFormat("Score %s", QZString::localizedNumber(Player::sharedPlayer()->totalHighScore)));
-#endif
-#ifdef ORV_HAVE_TABLE_VIEW
   if (auto* table = dynamic_cast<QZTableView*>(loader_->spriteWithUniqueName("ac_itemList"))) {
     AchievementCells* cells = AchievementCells::alloc(loader_);
     cells->init();
@@ -62,13 +55,10 @@ void AchievementScene::setupBackground() {
   } else {
     logLine("AchievementScene: the level has no table view ac_itemList");
   }
-#endif
   if (LevelSprite* info = loader_->spriteWithUniqueName("infoText")) {
     const bool none = !achievements || achievements->unlockedAchievementCount() == 0;
-#ifdef ORV_HAVE_LABEL_TTF
     if (none)
       if (auto* label = dynamic_cast<QZLabelTTF*>(info)) label->setString(kNoneUnlockedText);
-#endif
     info->setVisible(none);
   }
 }

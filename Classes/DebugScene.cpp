@@ -1,15 +1,13 @@
 #include "DebugScene.h"
 
+#include "DebugCells.h"
 #include "Director.h"
 #include "Engine.h"
 #include "LevelLoader.h"
 #include "Log.h"
 #include "MainMenu.h"
-#include "Scene.h"
-#ifdef ORV_HAVE_TABLE_VIEW
-#include "DebugCells.h"
 #include "QZTableView.h"
-#endif
+#include "Scene.h"
 
 Scene* DebugScene::scene() {
   Scene* scene = Scene::create();
@@ -38,7 +36,6 @@ bool DebugScene::init() {
 }
 
 void DebugScene::setupBackground() {
-#ifdef ORV_HAVE_TABLE_VIEW
   auto* table = loader_ ? dynamic_cast<QZTableView*>(loader_->spriteWithUniqueName("db_itemList")) : nullptr;
   if (!table) {
     logLine("DebugScene: the level has no table view db_itemList");
@@ -49,7 +46,6 @@ void DebugScene::setupBackground() {
   table->setDataSource(cells);
   table->setClippingOff(true);
   table->reloadData();
-#endif
 }
 
 void DebugScene::QZButtonClickedForUniqueName(std::string) {

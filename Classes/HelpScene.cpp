@@ -2,19 +2,15 @@
 
 #include "Director.h"
 #include "Engine.h"
+#include "GameBoard.h"
 #include "LevelLoader.h"
 #include "LevelSprite.h"
 #include "Log.h"
 #include "Player.h"
+#include "QZLabelTTF.h"
 #include "QZMusicBox.h"
 #include "QZUtil.h"
 #include "Scene.h"
-#ifdef ORV_HAVE_LABEL_TTF
-#include "QZLabelTTF.h"
-#endif
-#ifdef ORV_HAVE_GAME_BOARD
-#include "GameBoard.h"
-#endif
 
 namespace {
 struct HelpPage {
@@ -84,15 +80,11 @@ void HelpScene::showPage() {
       hand->setPosition(hand->getParent() ? hand->getParent()->convertToNodeSpace(screen) : screen);
     }
   }
-#ifdef ORV_HAVE_LABEL_TTF
   if (auto* label = dynamic_cast<QZLabelTTF*>(loader_->spriteWithUniqueName("lblDescriptions"))) label->setString(page.text);
-#endif
 }
 
 void HelpScene::QZButtonClickedForUniqueName(std::string) {
-#ifdef ORV_HAVE_GAME_BOARD
   Engine::get().director().replaceScene(GameBoard::scene());
-#endif
 }
 
 void HelpScene::gameWillResume() { QZMusicBox::sharedEngine()->stopBackgroundMusic(); }

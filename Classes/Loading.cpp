@@ -12,11 +12,9 @@
 #include "QZCSVFileReader.h"
 #include "QZFBUtil.h"
 #include "QZMusicBox.h"
+#include "QZProgressBar.h"
 #include "QZUtil.h"
 #include "Scene.h"
-#ifdef ORV_HAVE_PROGRESS_BAR
-#include "QZProgressBar.h"
-#endif
 
 namespace {
 constexpr float kStageInterval = 0.01f;
@@ -50,9 +48,7 @@ bool Loading::init() {
   lhStep2RegisterCustomSpriteClass();
   lhStep3LoadObjects();
   lhStep4SetupCollisionsAndEvents();
-#ifdef ORV_HAVE_PROGRESS_BAR
   progressBar_ = loader_ ? dynamic_cast<QZProgressBar*>(loader_->spriteWithUniqueName("loadingBar")) : nullptr;
-#endif
   stage_ = 0;
   schedule(selector_float(Loading::loadResources), kStageInterval);
   return true;
@@ -101,9 +97,7 @@ void Loading::loadResources(float) {
     default:
       break;
   }
-#ifdef ORV_HAVE_PROGRESS_BAR
   if (progressBar_) progressBar_->setValue(static_cast<float>(static_cast<double>(progressBar_->getTargetValue()) + 0.1));
-#endif
   schedule(selector_float(Loading::loadResources), kStageInterval);
 }
 

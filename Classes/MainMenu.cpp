@@ -5,7 +5,9 @@
 #include "Director.h"
 #include "Engine.h"
 #include "FontCache.h"
+#include "GameBoard.h"
 #include "GameParams.h"
+#include "GameSettingsDialog.h"
 #include "HelpScene.h"
 #include "JavaBridge.h"
 #include "LevelLayer.h"
@@ -15,21 +17,13 @@
 #include "ObjectArray.h"
 #include "ParticleSystem.h"
 #include "Player.h"
+#include "QZLabelTTF.h"
 #include "QZLightBulbs.h"
 #include "QZMusicBox.h"
 #include "QZUtil.h"
 #include "Scene.h"
 #include "StringObject.h"
 #include "TouchDispatcher.h"
-#ifdef ORV_HAVE_LABEL_TTF
-#include "QZLabelTTF.h"
-#endif
-#ifdef ORV_HAVE_SETTINGS
-#include "GameSettingsDialog.h"
-#endif
-#ifdef ORV_HAVE_GAME_BOARD
-#include "GameBoard.h"
-#endif
 
 namespace {
 constexpr int kBulbCount = 40;
@@ -125,9 +119,7 @@ void MainMenu::showLangText() {
   const char* text = languageName(language);
   if (!label || !text) return;
   if (const char* hint = fontHintFor(language)) Engine::get().fonts().setLanguageHint(hint);
-#ifdef ORV_HAVE_LABEL_TTF
   if (auto* ttf = dynamic_cast<QZLabelTTF*>(label)) ttf->setString(text);
-#endif
 }
 
 void MainMenu::moveToLeft() {
@@ -160,12 +152,9 @@ void MainMenu::QZButtonClickedForUniqueName(std::string uniqueName) {
     if (player->tutorialEnabled) {
       director.replaceScene(HelpScene::scene());
     } else {
-#ifdef ORV_HAVE_GAME_BOARD
       director.replaceScene(GameBoard::scene());
-#endif
     }
   } else if (uniqueName == "mm_btnSt") {
-#ifdef ORV_HAVE_SETTINGS
     backKeyEnabled_ = false;
     if (GameSettingsDialog* dialog =
             GameSettingsDialog::initWithTarget(this, selector_object(MainMenu::gameSettingsClicked))) {
@@ -174,7 +163,6 @@ void MainMenu::QZButtonClickedForUniqueName(std::string uniqueName) {
     } else {
       backKeyEnabled_ = true;
     }
-#endif
   } else if (uniqueName == "mm_btnQZ") {
     openURLJNI();
   } else if (uniqueName == "mm_btnAchievement") {

@@ -7,16 +7,12 @@
 #include "AchievementScene.h"
 #include "KeyValueStore.h"
 #include "MainMenu.h"
-#include "Player.h"
-#include "QZString.h"
-#include "ScreenTestSupport.h"
-#ifdef ORV_HAVE_LABEL_TTF
-#include "QZLabelTTF.h"
-#endif
-#ifdef ORV_HAVE_TABLE_VIEW
 #include "ObjectArray.h"
+#include "Player.h"
+#include "QZLabelTTF.h"
+#include "QZString.h"
 #include "QZTableView.h"
-#endif
+#include "ScreenTestSupport.h"
 
 namespace {
 
@@ -30,13 +26,11 @@ class Achievements : public ::testing::Test {
   // The unique names of the table's rows, in order.
   std::vector<std::string> rows() {
     std::vector<std::string> names;
-#ifdef ORV_HAVE_TABLE_VIEW
     auto* table = dynamic_cast<QZTableView*>(game.sprite("ac_itemList"));
     EXPECT_NE(table, nullptr);
     if (!table || !table->getDataSource()) return names;
     for (int i = 0; i < table->getDataSource()->noOfCells(); ++i)
       if (auto* row = dynamic_cast<LevelSprite*>(table->getDataSource()->cellAtIndex(i))) names.push_back(row->getUniqueName());
-#endif
     return names;
   }
   LaunchedGame game;
@@ -51,11 +45,12 @@ TEST_F(Achievements, WithNoneUnlockedTheNoticeShowsOverAnEmptyTable) {
   ASSERT_NE(info, nullptr);
   EXPECT_TRUE(info->isVisible());
   EXPECT_TRUE(rows().empty());
-#ifdef ORV_HAVE_LABEL_TTF
-  if (auto* label = dynamic_cast<QZLabelTTF*>(info)) EXPECT_EQ(label->getString(), AchievementScene::kNoneUnlockedText);
-  if (auto* score = dynamic_cast<QZLabelTTF*>(game.sprite("score")))
-    EXPECT_EQ(score->getString(), std::string("Score ") + QZString::localizedNumber(12345));
-#endif
+  auto* label = dynamic_cast<QZLabelTTF*>(info);
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->getString(), AchievementScene::kNoneUnlockedText);
+  auto* score = dynamic_cast<QZLabelTTF*>(game.sprite("score"));
+  ASSERT_NE(score, nullptr);
+  EXPECT_EQ(score->getString(), std::string("Score ") + QZString::localizedNumber(12345));
 }
 
 TEST_F(Achievements, UnlockedRowsAreListedInTableOrderAndTheNoticeHides) {
@@ -72,9 +67,7 @@ TEST_F(Achievements, UnlockedRowsAreListedInTableOrderAndTheNoticeHides) {
     for (int row : c.unlocked) Achievement::sharedManager()->recordStatusAndPopUpWithLayer(nullptr, row);
     open();
     EXPECT_FALSE(game.sprite("infoText")->isVisible());
-#ifdef ORV_HAVE_TABLE_VIEW
     EXPECT_EQ(rows(), c.rows);
-#endif
   }
 }
 

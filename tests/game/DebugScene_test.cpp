@@ -2,14 +2,12 @@
 
 #include "DebugScene.h"
 #include "FileUtils.h"
+#include "LabelTTF.h"
 #include "Log.h"
 #include "MainMenu.h"
 #include "QZCSVFileReader.h"
-#include "ScreenTestSupport.h"
-#ifdef ORV_HAVE_TABLE_VIEW
-#include "LabelTTF.h"
 #include "QZTableView.h"
-#endif
+#include "ScreenTestSupport.h"
 
 namespace {
 
@@ -33,7 +31,6 @@ TEST_F(Debug, EveryRowIsListedAndTheFaultsAreLogged) {
   EXPECT_FALSE(log.contains("problem on row 0 "));
   EXPECT_TRUE(log.contains("picture 9999 not found!"));
   EXPECT_TRUE(log.contains("T Chinese トイレ Real Length = 3 First Character ト Second Character イ"));
-#ifdef ORV_HAVE_TABLE_VIEW
   auto* table = dynamic_cast<QZTableView*>(game.sprite("db_itemList"));
   ASSERT_NE(table, nullptr);
   EXPECT_TRUE(table->isClippingOff());
@@ -46,7 +43,6 @@ TEST_F(Debug, EveryRowIsListedAndTheFaultsAreLogged) {
   EXPECT_EQ(cells->cellAtIndex(0)->getChildren().size(), 6u);
   EXPECT_EQ(cells->cellAtIndex(1)->getChildren().size(), 6u);
   EXPECT_EQ(cells->cellAtIndex(2)->getChildren().size(), 5u);
-#endif
 }
 
 TEST_F(Debug, AnyButtonReturnsToTheMenu) {

@@ -4,16 +4,13 @@
 #include <string>
 
 #include "AudioEngine.h"
+#include "GameBoard.h"
 #include "HelpScene.h"
+#include "MainMenu.h"
 #include "Player.h"
+#include "QZLabelTTF.h"
 #include "QZMusicBox.h"
 #include "ScreenTestSupport.h"
-#ifdef ORV_HAVE_LABEL_TTF
-#include "QZLabelTTF.h"
-#endif
-#ifdef ORV_HAVE_GAME_BOARD
-#include "GameBoard.h"
-#endif
 
 namespace {
 
@@ -62,10 +59,9 @@ TEST_P(Help, VisitsShowThePagesInTurn) {
       // The pictured board is where the level puts it, under the same offset as the hand.
       EXPECT_EQ(game.onScreen("hp_gameboard"), QZUtil::sharedManager()->_QZccp(160, 290));
     }
-#ifdef ORV_HAVE_LABEL_TTF
     auto* label = dynamic_cast<QZLabelTTF*>(game.sprite("lblDescriptions"));
-    if (label) EXPECT_EQ(label->getString(), c.text) << page;
-#endif
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getString(), c.text) << page;
   }
 }
 
@@ -78,6 +74,11 @@ TEST_P(Help, TheTenthVisitShowsPageFourAndSwitchesTheTutorialOff) {
   EXPECT_EQ(tenth->getHelpPage(), 4);
   EXPECT_EQ(player->tutorialStep, 10);
   EXPECT_FALSE(player->tutorialEnabled);
+  // The next Play goes straight to the game.
+  game.show(MainMenu::scene());
+  game.screen<MainMenu>()->QZButtonClickedForUniqueName("mm_btnPlay");
+  game.runner().step();
+  EXPECT_NE(game.screen<GameBoard>(), nullptr);
 }
 
 TEST_P(Help, EnteringSilencesTheMusicAndKeepsTheButtonsWorking) {
@@ -96,7 +97,6 @@ TEST_P(Help, AnInvalidPageShowsNothing) {
   for (const char* name : kPictures) EXPECT_FALSE(game.sprite(name)->isVisible()) << name;
 }
 
-#ifdef ORV_HAVE_GAME_BOARD
 TEST_P(Help, EveryButtonStartsTheGame) {
   for (const char* name : {"hp_btnPlay", "anything"}) {
     HelpScene* help = visit();
@@ -105,7 +105,6 @@ TEST_P(Help, EveryButtonStartsTheGame) {
     EXPECT_NE(game.screen<GameBoard>(), nullptr) << name;
   }
 }
-#endif
 
 INSTANTIATE_TEST_SUITE_P(Designs, Help, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Tall" : "Ordinary"; });

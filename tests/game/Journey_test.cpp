@@ -3,7 +3,6 @@
 // and from the menu, leaving the game and coming back to the saved board, the achievements.
 #include <gtest/gtest.h>
 
-#if defined(ORV_HAVE_GAME_BOARD) && defined(ORV_HAVE_SETTINGS)
 #include <string>
 #include <vector>
 
@@ -168,4 +167,3 @@ INSTANTIATE_TEST_SUITE_P(Designs, Journey, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Tall" : "Ordinary"; });
 
 }  // namespace
-#endif

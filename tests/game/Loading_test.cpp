@@ -7,10 +7,8 @@
 #include "Loading.h"
 #include "MainMenu.h"
 #include "QZCSVFileReader.h"
-#include "ScreenTestSupport.h"
-#ifdef ORV_HAVE_PROGRESS_BAR
 #include "QZProgressBar.h"
-#endif
+#include "ScreenTestSupport.h"
 
 namespace {
 
@@ -47,7 +45,6 @@ TEST_F(LoadingScene, OneStageAFramePreloadsTheSoundsAndCachesTheTables) {
   EXPECT_EQ(game.runner().audio()->preloaded().size(), 4u);
 }
 
-#ifdef ORV_HAVE_PROGRESS_BAR
 TEST_F(LoadingScene, TheBarIsFullAfterStageNineAndStaysFull) {
   QZProgressBar* bar = loading->getProgressBar();
   ASSERT_NE(bar, nullptr);
@@ -58,7 +55,6 @@ TEST_F(LoadingScene, TheBarIsFullAfterStageNineAndStaysFull) {
   runStages(13);
   EXPECT_FLOAT_EQ(bar->getTargetValue(), 1.0f);
 }
-#endif
 
 TEST_F(LoadingScene, TheMenuComesSixTenthsOfASecondAfterStageTen) {
   runStages(11);  // stage 10 has just run: the curtain starts to fall

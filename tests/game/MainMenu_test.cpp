@@ -10,10 +10,8 @@
 #include "KeyValueStore.h"
 #include "MainMenu.h"
 #include "Player.h"
-#include "ScreenTestSupport.h"
-#ifdef ORV_HAVE_LABEL_TTF
 #include "QZLabelTTF.h"
-#endif
+#include "ScreenTestSupport.h"
 
 namespace {
 
@@ -27,12 +25,11 @@ class Menu : public ::testing::Test {
     ASSERT_NE(menu, nullptr);
   }
   Player* player() { return Player::sharedPlayer(); }
-  // The text of "languages", or `expected` itself while the level has no label widgets.
-  std::string languageLabel(const std::string& expected) {
-#ifdef ORV_HAVE_LABEL_TTF
-    if (auto* label = dynamic_cast<QZLabelTTF*>(game.sprite("languages"))) return label->getString();
-#endif
-    return expected;
+  // The text the label "languages" shows.
+  std::string languageLabel() {
+    auto* label = dynamic_cast<QZLabelTTF*>(game.sprite("languages"));
+    EXPECT_NE(label, nullptr);
+    return label ? label->getString() : std::string();
   }
   // The middle of the swipe area.
   Point area() { return game.onScreen("langTouch"); }
@@ -44,7 +41,7 @@ class Menu : public ::testing::Test {
 TEST_F(Menu, OpensWithTheProfilesLanguageAndVolume) {
   EXPECT_TRUE(menu->isBackKeyEnabled());
   EXPECT_EQ(menu->getLanguageAtOpen(), 1);
-  EXPECT_EQ(languageLabel("English"), "English");
+  EXPECT_EQ(languageLabel(), "English");
   player()->sfxVolume = 0.25f;
   game.show(MainMenu::scene());
   EXPECT_FLOAT_EQ(Engine::get().audio().getEffectsVolume(), 0.25f);
@@ -67,13 +64,13 @@ TEST_F(Menu, ArrowsStepTheLanguageAndWrap) {
     EXPECT_EQ(player()->subGameMode, s.to) << s.button << " from " << s.from;
     ASSERT_EQ(game.runner().audio()->effects().size(), 1u);
     EXPECT_EQ(game.runner().audio()->effects()[0].file, "UIClick.mp3");
-    EXPECT_EQ(languageLabel(s.shown), s.shown);
+    EXPECT_EQ(languageLabel(), s.shown);
   }
   // A value outside 1 … 5 is left alone and the label keeps its text.
   player()->subGameMode = 9;
   menu->QZButtonClickedForUniqueName("mm_btnRight");
   EXPECT_EQ(player()->subGameMode, 9);
-  EXPECT_EQ(languageLabel("Indonesian"), "Indonesian");
+  EXPECT_EQ(languageLabel(), "Indonesian");
   // The change is in memory only.
   EXPECT_EQ(Engine::get().store().getIntegerForKey("SubGameMode", 1), 1);
 }
@@ -164,7 +161,6 @@ TEST_F(Menu, TheBackKeySavesAndEndsTheRun) {
   EXPECT_TRUE(Engine::get().director().isEnded());
 }
 
-#ifdef ORV_HAVE_SETTINGS
 TEST_F(Menu, TheBackKeyDoesNothingWhileTheSettingsDialogIsOpen) {
   menu->QZButtonClickedForUniqueName("mm_btnSt");
   EXPECT_FALSE(menu->isBackKeyEnabled());
@@ -176,7 +172,6 @@ TEST_F(Menu, TheBackKeyDoesNothingWhileTheSettingsDialogIsOpen) {
   menu->gameSettingsClicked(nullptr);
   EXPECT_TRUE(menu->isBackKeyEnabled());
 }
-#endif
 
 class TallMenu : public Menu {
  protected:
