@@ -72,6 +72,36 @@ void keepShot(const std::string& from, const std::string& name) {
                              std::filesystem::copy_options::overwrite_existing, ignored);
 }
 
+/// A game scene picture (640 × 960) in the light or the dark scheme: its background covers most
+/// of the picture and its letter colour is drawn (with `exactLetters` false: letters of the
+/// scheme's hue, dark blue or yellow, in the board's rows).
+void expectScheme(const Image& image, bool light, bool exactLetters = true) {
+  double dark = share(image, [](Color3 c) { return luminance(c) < 90; });
+  double bright = share(image, [](Color3 c) { return luminance(c) > 190; });
+  if (light) {
+    EXPECT_GT(bright, 0.5) << "dark share " << dark;
+    EXPECT_LT(dark, 0.2);
+  } else {
+    EXPECT_GT(dark, 0.5) << "bright share " << bright;
+    EXPECT_LT(bright, 0.2);
+  }
+  if (exactLetters) {
+    EXPECT_GT(image.countNear(light ? kLightLetters : kDarkLetters, 24), 2000);
+  } else {
+    long hued = 0;
+    for (int y = 220; y < 840 && y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) {
+        Color3 c = image.pixel(x, y);
+        hued += light ? (c.b > c.r + 50 && luminance(c) < 90) : (c.r > 200 && c.g > 150 && c.b < 140);
+      }
+    EXPECT_GT(hued, 2000);
+  }
+  // The yellow letters of the dark scheme do not show on the light one (the dark scheme's navy
+  // background is close to the light letters, so the converse says nothing). Only the board's
+  // rows are looked at: the pictures above it may hold any colour.
+  if (light) EXPECT_LT(countNearInRows(image, kDarkLetters, 24, 220, 840), 200);
+}
+
 class GameRun : public ::testing::Test {
  protected:
   RunResult play(const std::string& scriptName, std::vector<std::string> extra = {}) {
@@ -142,6 +172,29 @@ TEST_F(GameRun, AJapaneseBoardComesBackAfterARelaunch) {
   EXPECT_EQ(readDump(file("board.txt"))["board"], first);
 }
 
+TEST_F(GameRun, TheSettingsDialogSwitchesToTheLightScheme) {
+  seedProfile([](KeyValueStore& store) { store.setBoolForKey("tutorialEnabled", false); });
+  play("game_settings_light.txt");
+  Image dark(file("dark.png"));
+  Image settings(file("settings.png"));
+  Image light(file("light.png"));
+  ASSERT_TRUE(dark.ok() && settings.ok() && light.ok());
+  keepShot(file("settings.png"), "game_settings_dialog.png");
+  keepShot(file("light.png"), "game_switched_light.png");
+  {
+    SCOPED_TRACE("before the switch");
+    expectScheme(dark, false);
+  }
+  EXPECT_FALSE(settings.samePixels(dark)) << "the back key opens the dialog";
+  {
+    SCOPED_TRACE("after the switch");
+    // The letters are given the scheme's colour both as fill and as node colour here, which
+    // darkens them beyond a fresh launch's; only their hue is checked.
+    expectScheme(light, true, false);
+  }
+  EXPECT_EQ(storedInt(data(), "controlType"), 1);
+}
+
 struct SceneShot {
   const char* name;
   int language;  // the profile's SubGameMode: 1 English, 4 Japanese
@@ -167,22 +220,7 @@ TEST_P(GameSceneShot, ShowsTheBoardInTheSchemeColours) {
   EXPECT_EQ(image.height(), 960);
   EXPECT_GT(image.distinctColours(), 200u);
 
-  const bool light = shot.scheme != 0;
-  // The scheme's background covers most of the picture; its letter colour is drawn.
-  double dark = share(image, [](Color3 c) { return luminance(c) < 90; });
-  double bright = share(image, [](Color3 c) { return luminance(c) > 190; });
-  if (light) {
-    EXPECT_GT(bright, 0.5) << "dark share " << dark;
-    EXPECT_LT(dark, 0.2);
-  } else {
-    EXPECT_GT(dark, 0.5) << "bright share " << bright;
-    EXPECT_LT(bright, 0.2);
-  }
-  EXPECT_GT(image.countNear(light ? kLightLetters : kDarkLetters, 24), 2000);
-  // The yellow letters of the dark scheme do not show on the light one (the dark scheme's navy
-  // background is close to the light letters, so the converse says nothing).
-  // Only the board is looked at: the pictures above it may hold any colour.
-  if (light) EXPECT_LT(countNearInRows(image, kDarkLetters, 24, 220, 840), 200);
+  expectScheme(image, shot.scheme != 0);
 
   // The board holds letters of the language: ASCII capitals in English, other characters in Japanese.
   std::string board = readDump(file("board.txt"))["board"];
