@@ -25,8 +25,6 @@ class Selection : public Node {
   static constexpr int kFoundZOrder = 25;
   /// Longest anchor-list string that is read back.
   static constexpr size_t kMaxAnchorString = 4095;
-  /// Most entries the anchor list is made for (two per found word).
-  static constexpr size_t kAnchorCapacity = 50;
 
   /// A new autoreleased mark with its three live sprites, hidden.
   static Selection* create();

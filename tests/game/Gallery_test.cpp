@@ -142,7 +142,7 @@ TEST_F(GalleryTest, AWordOnShowScoresItsPictureAndTheNextOneComesIn) {
 
   const std::string word = texts(g->shownWords)[1];
   const int id = ids(g->shownIds)[1];
-  auto* leaving = g->shownFrames->at<LevelSprite>(1);
+  RefPtr<LevelSprite> leaving(g->shownFrames->at<LevelSprite>(1));  // kept to look at after it left
   EXPECT_EQ(g->scoreWordBeingShown(word), id);
   EXPECT_EQ(g->picturesLeft(), 7);
   EXPECT_EQ(g->shownWords->count(), 6u);
