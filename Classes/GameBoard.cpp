@@ -24,20 +24,11 @@
 #include "Selection.h"
 #include "StringObject.h"
 
-// The dialogs join the scene as soon as their sources are part of the build.
-#ifdef ORV_HAVE_SETTINGS
 #include "GameSettingsDialog.h"
-#endif
-#ifdef ORV_HAVE_LEVEL_OVER
 #include "LevelOverDialog.h"
-#endif
-
-#if __has_include("MainMenu.h")
 #include "MainMenu.h"
+
 Scene* (*GameBoard::mainMenuSceneFactory)() = &MainMenu::scene;
-#else
-Scene* (*GameBoard::mainMenuSceneFactory)() = nullptr;
-#endif
 
 namespace {
 
@@ -226,13 +217,8 @@ void GameBoard::fsmLevelUpOnExecute(float) {
   levelOverShown_ = true;
   if (boardNode_) boardNode_->setVisible(false);
   logLine("Show LO dialog");
-#ifdef ORV_HAVE_LEVEL_OVER
   if (LevelOverDialog* dialog = LevelOverDialog::initWithTarget(this, selector_object(GameBoard::levelOverClicked)))
     addChild(dialog, 200);
-#else
-  logLine("GameBoard: no level-over dialog in this build; the next level starts");
-  prepareNewLevel();
-#endif
 }
 
 void GameBoard::prepareNewLevel() {
@@ -298,15 +284,11 @@ void GameBoard::galleryHintClicked(RefCounted* dictionary) {
 // ---- settings and the back key ----
 
 void GameBoard::openSettingsDialog() {
-#ifdef ORV_HAVE_SETTINGS
   GameSettingsDialog* dialog = GameSettingsDialog::initWithTarget(this, selector_object(GameBoard::gameSettingsDialogClosed));
   if (!dialog) return;
   addChild(dialog, 200);
   dialog->playStyleIn(static_cast<QZDialogStyleIn>(5));
   dialog->showSaveExitBtn();
-#else
-  logLine("GameBoard: no settings dialog in this build");
-#endif
 }
 
 void GameBoard::QZButtonClickedForUniqueName(std::string uniqueName) {

@@ -24,9 +24,7 @@
 #include "QZUtil.h"
 #include "StringObject.h"
 
-#ifdef ORV_HAVE_LABEL_TTF
 #include "QZLabelTTF.h"
-#endif
 
 namespace {
 
@@ -42,20 +40,16 @@ Node* mainLayerOf(LevelLoader* loader) { return loader ? loader->layerWithUnique
 void GameBoard::setLabelText(LevelSprite* label, const std::string& text) {
   if (label == progressLabel_) progressText_ = text;
   if (label == lettersLabel_) lettersText_ = text;
-#ifdef ORV_HAVE_LABEL_TTF
   if (auto* ttf = dynamic_cast<QZLabelTTF*>(label)) ttf->setString(text);
-#endif
 }
 
 void GameBoard::setLettersLabel(const std::string& text, uint8_t opacity, float fontSize) {
   lettersText_ = text;
   if (!lettersLabel_) return;
-#ifdef ORV_HAVE_LABEL_TTF
   if (auto* ttf = dynamic_cast<QZLabelTTF*>(lettersLabel_)) {
     if (fontSize > 0) ttf->setFontSize(fontSize);
     ttf->setString(text);
   }
-#endif
   lettersLabel_->setOpacity(opacity);
 }
 

@@ -14,9 +14,7 @@
 #include "ObjectDictionary.h"
 #include "QZString.h"
 
-#ifdef ORV_HAVE_LABEL_TTF
 #include "QZLabelTTF.h"
-#endif
 
 namespace {
 
@@ -289,7 +287,7 @@ TEST_F(GameBoardFlow, TheLastWordEndsTheLevelAndTheNextLevelFollows) {
   EXPECT_EQ(log.count("Show LO dialog"), 1) << "the dialog opens once";
 
   // The dialog stands the state machine still; its button leads to the next level.
-  if (runner.findNodeByName("lo_btnNext")) EXPECT_EQ(state(), "fsmLevelUp");
+  EXPECT_EQ(state(), "fsmLevelUp");
   ASSERT_TRUE(goToNextLevel());
   EXPECT_EQ(board->progressLabelText(), "0/" + std::to_string(gallery->totalWords));
   EXPECT_TRUE(board->getBoardNode()->isVisible());
@@ -515,7 +513,6 @@ TEST_F(GameBoardFlow, TheSchemeIsAppliedAgainWhenTheSettingsClose) {
   EXPECT_EQ(runner.runningScene()->getName(), "stubMainMenu");
 }
 
-#ifdef ORV_HAVE_SETTINGS
 // The whole road by touches: the settings button, the light scheme, the close button.
 TEST_F(GameBoardFlow, ChoosingTheLightSchemeInTheSettingsRecoloursTheBoard) {
   start();
@@ -541,7 +538,6 @@ TEST_F(GameBoardFlow, ChoosingTheLightSchemeInTheSettingsRecoloursTheBoard) {
   EXPECT_GT(board->getLoader()->spriteWithUniqueName("gp_bgLight")->getPositionX(), -2000);
   EXPECT_EQ(state(), "fsmWaitForTouch");
 }
-#endif
 
 TEST_F(GameBoardFlow, TheSettingsButtonOpensOnlyDuringPlay) {
   start();
@@ -556,7 +552,6 @@ TEST_F(GameBoardFlow, TheSettingsButtonOpensOnlyDuringPlay) {
   EXPECT_EQ(log.count("saveGameState"), 1);
 }
 
-#ifdef ORV_HAVE_LABEL_TTF
 TEST_F(GameBoardFlow, LongLinesShrinkTheLettersInChineseAndJapaneseOnly) {
   struct Case {
     int language, letters;
@@ -580,7 +575,6 @@ TEST_F(GameBoardFlow, LongLinesShrinkTheLettersInChineseAndJapaneseOnly) {
     EXPECT_EQ(label->getString(), GameBoard::kTitleText);
   }
 }
-#endif
 
 // ---- the tall design ----
 

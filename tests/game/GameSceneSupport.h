@@ -93,8 +93,8 @@ class GameSceneTest : public ::testing::Test {
     return runner.stepUntil([&] { return board && board->getFSM()->getCurrentStateName() == "fsmWaitForTouch"; }, frames);
   }
 
-  /// Taps the level-over dialog's "next" button once it is there (without the dialog the next
-  /// level comes by itself); true when the next level waits for touches.
+  /// Taps the level-over dialog's "next" button once it is there; true when the next level
+  /// waits for touches.
   bool goToNextLevel() {
     for (int attempt = 0; attempt < 5 && state() != "fsmWaitForTouch"; ++attempt) {
       runner.stepSeconds(2.5f);
