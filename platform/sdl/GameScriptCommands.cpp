@@ -20,6 +20,8 @@
 namespace {
 
 constexpr int kDefaultPlayWait = 900;  // 15 s of frames: the ready pause and the board sliding in
+constexpr const char* kLevelEndState = "fsmGameEnd";
+constexpr int kFramesBetweenWords = 40;  // the found picture leaves, the next one flies in
 constexpr const char* kPlayState = "fsmWaitForTouch";  // the board is shown and takes swipes
 
 /// A whole number in [min, max], or false.
@@ -117,6 +119,25 @@ std::string swipeWord(SdlPlayer& player, const std::vector<std::string>& words) 
   return "";
 }
 
+std::string solveLevel(SdlPlayer& player, const std::vector<std::string>& words) {
+  int most = 60;
+  if (words.size() > 2 || (words.size() == 2 && !readInt(words[1], 1, 1000, &most)))
+    return "solve-level takes at most one word count (1 to 1000)";
+  for (int found = 0; found < most && !player.finished(); ++found) {
+    GameBoard* board = runningGameBoard();
+    if (!board) return "solve-level: no game scene runs";
+    if (board->getFSM() && board->getFSM()->isStateActive(kLevelEndState)) return "";
+    ObjectArray* shown = shownWords(board);
+    if (!shown || shown->count() == 0) return "";
+    std::string failure = swipeWord(player, {"swipe-word", "0", "4"});
+    if (!failure.empty()) return "solve-level: " + failure;
+    player.runFrames(kFramesBetweenWords);
+  }
+  GameBoard* board = runningGameBoard();
+  if (board && board->getFSM() && board->getFSM()->isStateActive(kLevelEndState)) return "";
+  return "solve-level: the level did not end after " + std::to_string(most) + " words";
+}
+
 std::string dumpBoard(SdlPlayer&, const std::vector<std::string>& words) {
   if (words.size() != 2) return "dump-board needs a file name";
   GameBoard* board = runningGameBoard();
@@ -143,7 +164,8 @@ void addGameScriptCommands(SdlPlayer& player) {
   player.addScriptCommand("tap-node", tapNode);
   player.addScriptCommand("wait-play", waitPlay);
   player.addScriptCommand("swipe-word", swipeWord);
+  player.addScriptCommand("solve-level", solveLevel);
   player.addScriptCommand("dump-board", dumpBoard);
 }
 
-std::set<std::string> gameScriptCommandNames() { return {"tap-node", "wait-play", "swipe-word", "dump-board"}; }
+std::set<std::string> gameScriptCommandNames() { return {"tap-node", "wait-play", "swipe-word", "solve-level", "dump-board"}; }

@@ -8,8 +8,11 @@ class SdlPlayer;
 
 /// Registers the commands on the player (before run):
 ///   `tap-node NAME`          taps the centre of the running scene's node of that name
-///   `wait-play [FRAMES]`     runs frames until the game board is shown and takes swipes (at most 900)
+///   `wait-play [FRAMES]`     runs frames until the game board takes swipes (at most 900); it
+///                            slides in over the next half second
 ///   `swipe-word N [MOVES]`   swipes the N-th word on show (0-based) from its first to its last tile
+///   `solve-level [WORDS]`    swipes the first word on show, again and again, until the level ends
+///                            (fails when it has not ended after WORDS words, default 60)
 ///   `dump-board FILE`        writes the game scene's board string, progress and words on show to FILE
 void addGameScriptCommands(SdlPlayer& player);
 /// The names addGameScriptCommands registers (for parsing scripts outside run()).

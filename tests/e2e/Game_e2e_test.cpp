@@ -1,8 +1,9 @@
 // End-to-end runs of the real game in the `orvelle` binary, offscreen: launch to the main menu,
-// Play, a word found with a swipe, the saved board after a relaunch, back to the menu; pictures of
+// Play, a word found with a swipe, the saved board after a relaunch, back to the menu, a whole
+// level, the settings dialog's scheme switch; pictures of
 // the game scene in both colour schemes and two languages, and of the menu in both designs.
 // The scripts live in tests/e2e/scripts; the game's debug commands (tap-node, wait-play,
-// swipe-word, dump-board) come from platform/sdl/GameScriptCommands.h.
+// swipe-word, solve-level, dump-board) come from platform/sdl/GameScriptCommands.h.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -193,6 +194,27 @@ TEST_F(GameRun, TheSettingsDialogSwitchesToTheLightScheme) {
     expectScheme(light, true, false);
   }
   EXPECT_EQ(storedInt(data(), "controlType"), 1);
+}
+
+TEST_F(GameRun, AWholeLevelEndsInTheLevelOverDialogAndNextStartsTheSecond) {
+  seedProfile([](KeyValueStore& store) { store.setBoolForKey("tutorialEnabled", false); });
+  play("game_level_complete.txt");
+  auto first = readDump(file("first.txt"));
+  auto second = readDump(file("second.txt"));
+  ASSERT_FALSE(first["board"].empty());
+  EXPECT_EQ(solvedOf(second["progress"]), 0) << second["progress"];
+  EXPECT_EQ(second["state"], "fsmWaitForTouch");
+  EXPECT_NE(second["board"], first["board"]) << "a new board for the second level";
+  Image dialog(file("levelover.png"));
+  Image next(file("second.png"));
+  ASSERT_TRUE(dialog.ok() && next.ok());
+  keepShot(file("levelover.png"), "game_level_over.png");
+  // The dialog's cream panel covers the middle of the board.
+  EXPECT_GT(share(dialog, [](Color3 c) { return c.r > 240 && c.g > 240 && c.b > 220; }), 0.3);
+  expectScheme(next, false);
+  EXPECT_EQ(storedInt(data(), "puzzleGameLevel"), 2);
+  EXPECT_EQ(storedInt(data(), "gamePlayed"), 1);
+  EXPECT_GT(storedInt(data(), "totalHighScore"), 0);
 }
 
 struct SceneShot {
