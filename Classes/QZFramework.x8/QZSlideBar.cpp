@@ -20,6 +20,10 @@ QZSlideBar* QZSlideBar::batchSpriteWithDictionary(PropertyDictionary* dictionary
   return createWithDictionary<QZSlideBar>(dictionary, batch);
 }
 
+QZSlideBar::~QZSlideBar() {
+  if (knob_) knob_->removeTouchObserver();
+}
+
 void QZSlideBar::postInit() {
   receiver_ = nullptr;
   knob_.reset();

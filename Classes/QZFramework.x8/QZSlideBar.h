@@ -17,6 +17,8 @@ class QZSlideBar : public LevelSprite {
   static QZSlideBar* spriteWithDictionary(PropertyDictionary* dictionary);
   /// The same for a sprite drawn by a batch.
   static QZSlideBar* batchSpriteWithDictionary(PropertyDictionary* dictionary, LevelBatch* batch);
+  /// Takes its touch observers off the knob, which may outlive the bar.
+  ~QZSlideBar() override;
 
   /// Reads the property set (logged and asserted without one) and schedules the setup step.
   void postInit() override;

@@ -202,6 +202,18 @@ TEST_F(Progress, AnInvertedSlideBarCountsFromTheRight) {
   EXPECT_EQ(log.count("QZProgressBarRightToLeft not yet implemented"), 2) << "every frame";
 }
 
+TEST_F(Progress, AKnobOutlivingItsSlideBarNoLongerCallsIt) {
+  RefPtr<LevelSprite> knob(screen->sprite("wg_knob"));
+  ASSERT_TRUE(knob->hasTouchObserver());
+  screen->sprite<QZSlideBar>("wg_volume")->removeSelf();
+  runner.step(2);  // the bar is gone with the frame's pool
+  EXPECT_FALSE(knob->hasTouchObserver());
+  runner.touchDown(knob->getPosition());
+  runner.touchMove(Point(200, 230));
+  runner.touchUp(Point(200, 230));
+  EXPECT_TRUE(screen->journal.empty());
+}
+
 }  // namespace
 
 namespace {
