@@ -3,8 +3,15 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+# The second build of `make test` (AddressSanitizer + UndefinedBehaviorSanitizer + LeakSanitizer)
+# and the libFuzzer build (clang).
+ASAN_BUILD ?= $(BUILD)-asan
+FUZZ_BUILD ?= $(BUILD)-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_CXX ?= clang++-14
+FUZZ_CC ?= clang-14
 
-.PHONY: all deps configure build play test test-long clean
+.PHONY: all deps configure build play test test-asan test-fuzz fuzz fuzz-build test-long clean
 
 all: build
 
@@ -25,6 +32,31 @@ play: configure
 
 test: build
 	cd $(BUILD) && SDL_AUDIODRIVER=dummy ctest --output-on-failure -j $(JOBS)
+	@$(MAKE) --no-print-directory test-asan test-fuzz
+
+# The whole suite once more under the sanitizers (LeakSanitizer is on by default with ASan; the
+# JVM tests turn it off through their own environment).
+test-asan: deps
+	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVELLE_SANITIZE=ON \
+	  -DORVELLE_BENCH=OFF $(CMAKE_FLAGS)
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	cd $(ASAN_BUILD) && SDL_AUDIODRIVER=dummy UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+
+# The fuzz targets (fuzz/): seeds and kept crash inputs replayed, then a few seconds of fuzzing
+# each; skipped without clang.
+fuzz-build: deps
+	CC=$(FUZZ_CC) CXX=$(FUZZ_CXX) cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DORVELLE_FUZZ=ON -DORVELLE_TESTS=OFF -DORVELLE_BENCH=OFF -DORVELLE_PLAYER=OFF
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
+
+test-fuzz:
+	@if command -v $(FUZZ_CXX) >/dev/null; then \
+	  $(MAKE) --no-print-directory fuzz-build && cd $(FUZZ_BUILD) && ctest --output-on-failure -j $(JOBS); \
+	else echo "test-fuzz: no $(FUZZ_CXX); fuzz targets skipped"; fi
+
+# Every fuzz target for FUZZ_SECONDS (60 s) each.
+fuzz: fuzz-build
+	fuzz/run --seconds $(FUZZ_SECONDS) --build $(FUZZ_BUILD)
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -21,7 +21,15 @@ namespace {
 
 using CustomActions = EffectTest;
 
-TEST(SmallBounce, BounceTimeAtItsBreaksAndBounces) {
+// Tests without an engine frame still hand autoreleased objects to the pool: drained after each.
+class DrainedPool : public ::testing::Test {
+ protected:
+  void TearDown() override { AutoreleasePool::shared().drain(); }
+};
+using SmallBounce = DrainedPool;
+using ResizeTo = DrainedPool;
+
+TEST_F(SmallBounce, BounceTimeAtItsBreaksAndBounces) {
   RefPtr<QZEaseSmallBounce> ease(QZEaseSmallBounce::create(DelayTime::create(1)));
   struct Case {
     double t;
@@ -46,7 +54,7 @@ std::vector<float> sampleScale(ActionEase* ease) {
   return values;
 }
 
-TEST(SmallBounce, OutNeverOvershootsAndEndsOnTheTarget) {
+TEST_F(SmallBounce, OutNeverOvershootsAndEndsOnTheTarget) {
   RefPtr<QZEaseSmallBounceOut> ease(QZEaseSmallBounceOut::create(ScaleTo::create(1, 1)));
   std::vector<float> values = sampleScale(ease.get());
   EXPECT_LE(*std::max_element(values.begin(), values.end()), 1.0f);
@@ -58,7 +66,7 @@ TEST(SmallBounce, OutNeverOvershootsAndEndsOnTheTarget) {
   EXPECT_GT(values[727], 0.99f);
 }
 
-TEST(SmallBounce, InDipsAtTheStartThenTakesTheLongArc) {
+TEST_F(SmallBounce, InDipsAtTheStartThenTakesTheLongArc) {
   RefPtr<QZEaseSmallBounceIn> ease(QZEaseSmallBounceIn::create(ScaleTo::create(1, 1)));
   RefPtr<Node> node(Node::create());
   node->setScale(0);
@@ -166,7 +174,7 @@ TEST_F(CustomActions, ColorFlashDrawsRedGreenBlueOnEveryUpdateAndKeepsTheLast) {
   EXPECT_EQ(node->numberOfRunningActions(), 0u);
 }
 
-TEST(ResizeTo, ScalesTheContentToTheSize) {
+TEST_F(ResizeTo, ScalesTheContentToTheSize) {
   RefPtr<Sprite> sprite(Sprite::create());
   sprite->setContentSize(Size(40, 20));
   EXPECT_EQ(resizeTo(sprite.get(), Size(80, 10)), sprite.get());
