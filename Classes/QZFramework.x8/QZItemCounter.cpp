@@ -53,6 +53,8 @@ void QZItemCounter::postInit() {
   const float gap = util ? util->_QZdistW(offset_) : offset_;
   const Size& own = getContentSize();
   const float cx = own.width * 0.5f, cy = own.height * 0.5f, w = own.width;
+  itemScaleX_ = getScaleX();
+  itemScaleY_ = getScaleY();
   for (int i = 0; i < maxValue_; ++i) {
     Sprite* item = makeItem();
     items_[i] = item;
@@ -87,12 +89,25 @@ void QZItemCounter::setValue(long v) {
 
 void QZItemCounter::setValueInstantly(long v) {
   value_ = clamped(v);
-  for (int i = 0; i < maxValue_; ++i)
-    if (items_[i]) items_[i]->setVisible(i < value_);
+  for (int i = 0; i < maxValue_; ++i) {
+    if (!items_[i]) continue;
+    settleItem(items_[i]);
+    items_[i]->setVisible(i < value_);
+  }
+}
+
+void QZItemCounter::settleItem(Sprite* item) const {
+  // An item taken back while its effect runs would otherwise end at the scale it had mid-way,
+  // or be hidden (shown) by the older effect after the newer one.
+  item->stopAllActions();
+  item->setScaleX(itemScaleX_);
+  item->setScaleY(itemScaleY_);
+  item->setOpacity(255);
 }
 
 void QZItemCounter::showIncreaseEffect(Sprite* item) {
   if (!item) return;
+  settleItem(item);
   const float sx = item->getScaleX(), sy = item->getScaleY();
   switch (style_) {
     case 1:
@@ -115,6 +130,7 @@ void QZItemCounter::showIncreaseEffect(Sprite* item) {
 
 void QZItemCounter::showDecreaseEffect(Sprite* item) {
   if (!item) return;
+  settleItem(item);
   const float sx = item->getScaleX(), sy = item->getScaleY();
   switch (style_) {
     case 1:

@@ -47,6 +47,8 @@ class QZItemCounter : public LevelSprite {
   Sprite* makeItem() const;
   void playStarBurst(Sprite* item);
   long clamped(long v) const;
+  /// Stops the item's effect in flight and gives it back its own scale and full opacity.
+  void settleItem(Sprite* item) const;
 
   unsigned style_ = 0;
   unsigned alignment_ = 0;
@@ -54,6 +56,7 @@ class QZItemCounter : public LevelSprite {
   float offset_ = 0;
   int maxValue_ = 0;
   Sprite* items_[kMaxItems] = {};  // children
+  float itemScaleX_ = 1, itemScaleY_ = 1;  // the items' own scales (the counter's)
   QZItemCounterDelegate* receiver_ = nullptr;
   long value_ = 0;
 };

@@ -163,6 +163,34 @@ TEST_F(Counters, ItemCounterStyleTwoShrinksAnItemAwayWithAStarBurst) {
   EXPECT_NEAR(last->getScaleX(), 1.0f, 1e-4);
 }
 
+TEST_F(Counters, AnItemTakenBackWhileItShrinksEndsShownAtItsOwnSize) {
+  auto* hints = screen->sprite<QZItemCounter>("wg_hints");  // style 2
+  Sprite* last = hints->getItem(2);
+  hints->setValue(2);
+  runner.stepSeconds(0.3f);  // half swollen
+  hints->setValue(3);
+  runner.stepSeconds(2);
+  EXPECT_TRUE(last->isVisible());
+  EXPECT_NEAR(last->getScaleX(), 1.0f, 1e-4);
+  EXPECT_NEAR(last->getScaleY(), 1.0f, 1e-4);
+  EXPECT_EQ(last->getOpacity(), 255);
+  hints->setValue(2);
+  runner.stepSeconds(0.6f);  // shrinking
+  hints->setValue(3);
+  runner.stepSeconds(0.1f);
+  hints->setValue(2);
+  runner.stepSeconds(2);
+  EXPECT_FALSE(last->isVisible());
+  EXPECT_NEAR(last->getScaleX(), 1.0f, 1e-4) << "ready to appear again";
+  EXPECT_EQ(last->getOpacity(), 255);
+  hints->setValue(3);
+  runner.stepSeconds(0.3f);
+  hints->setValueInstantly(2);
+  runner.stepSeconds(2);
+  EXPECT_FALSE(last->isVisible()) << "an instant value is not undone by the effect in flight";
+  EXPECT_NEAR(last->getScaleX(), 1.0f, 1e-4);
+}
+
 TEST_F(Counters, AnItemCounterWithoutItsPropertySetOnlyLogs) {
   screen.reset();
   scene->removeAllChildren();
