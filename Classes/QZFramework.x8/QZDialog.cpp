@@ -121,6 +121,8 @@ void QZDialog::closeDialogWithQZButton(StringObject* name, QZDialogStyleOut styl
 }
 
 void QZDialog::closeDialogWithQZButton(StringObject* name, QZDialogStyleOut style, float delay) {
+  // A close during the entrance: the buttons must not come alive while the dialog leaves.
+  unschedule(selector_float(QZDialog::enableAfterEntrance));
   QZguiDisable();
   if (dimLayer_) {
     if (background_) background_->runAction(FadeTo::create(0.5f, 0));
@@ -178,6 +180,7 @@ void QZDialog::closeDialogWithQZButtonAfterStyleOutEffect(Node*, StringObject* n
 }
 
 void QZDialog::closeDialogWithQZButton(StringObject* name) {
+  unschedule(selector_float(QZDialog::enableAfterEntrance));
   QZguiDisable();
   if (target_ && callback_) (target_->*callback_)(name);
   unschedule(selector_float(QZDialog::removeDialog));

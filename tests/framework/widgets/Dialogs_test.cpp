@@ -94,6 +94,18 @@ TEST_F(Dialogs, ButtonsOfADialogAreDeadForTheFirstHalfSecond) {
   EXPECT_EQ(screen->journal, std::vector<std::string>{"closed dl_close"});
 }
 
+TEST_F(Dialogs, ADialogClosedDuringItsEntranceKeepsItsButtonsDead) {
+  open("wg_dialog", 5, 1);
+  runner.stepSeconds(0.3f);
+  dialog->closeDialogWithQZButton(StringObject::create("away"), 1, 0.5f);
+  runner.stepSeconds(0.4f);  // past the end of the entrance, still leaving
+  EXPECT_FALSE(dialog->isGuiEnabled());
+  click(Point(160, 240));
+  runner.stepSeconds(1);
+  EXPECT_EQ(screen->journal, std::vector<std::string>{"closed away"}) << "closed once";
+  EXPECT_EQ(dialog->getParent(), nullptr);
+}
+
 TEST_F(Dialogs, TheCallbackRunsBeforeTheRemovalOnTheNextFrame) {
   open();
   runner.stepSeconds(0.6f);
