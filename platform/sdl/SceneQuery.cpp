@@ -9,12 +9,8 @@
 #include "Engine.h"
 #include "Layer.h"
 #include "Scene.h"
-#ifdef ORV_HAVE_LABEL_TTF
-#include "LabelTTF.h"
-#endif
-#ifdef ORV_HAVE_LABEL_BMFONT
 #include "LabelBMFont.h"
-#endif
+#include "LabelTTF.h"
 
 std::string nodeClassName(const Node* node) {
   if (!node) return "";
@@ -35,13 +31,8 @@ std::string runningSceneClassName() {
 }
 
 std::optional<std::string> labelText(const Node* node) {
-#ifdef ORV_HAVE_LABEL_TTF
   if (auto* ttf = dynamic_cast<const LabelTTF*>(node)) return ttf->getString();
-#endif
-#ifdef ORV_HAVE_LABEL_BMFONT
   if (auto* bm = dynamic_cast<const LabelBMFont*>(node)) return bm->getString();
-#endif
-  (void)node;
   return std::nullopt;
 }
 

@@ -100,9 +100,6 @@ screenshot second.png
 }
 
 TEST_F(PlayerRun, LabelAssertionsSeeTheVisibleText) {
-#ifndef ORV_HAVE_LABEL_TTF
-  GTEST_SKIP() << "the engine has no TTF labels";
-#endif
   run({}, "wait 1\nassert label \"taps 0\"\ntap 100 300\nassert label \"taps 1\"\n");
 }
 
@@ -128,9 +125,7 @@ TEST_F(PlayerRun, SameSeedSameRun) {
   srand48(42);
   std::string expected = "rand " + std::to_string(lrand48() % 100000);
   std::string script = "wait 3\nscreenshot " + shot("a.png") + "\n";
-#ifdef ORV_HAVE_LABEL_TTF
   script += "assert label \"" + expected + "\"\n";
-#endif
   run({"--seed", "42"}, script);
   run({"--seed", "42"}, "wait 3\nscreenshot " + shot("b.png") + "\n");
   Image a(shot("a.png")), b(shot("b.png"));

@@ -17,9 +17,7 @@
 #include "ScissorNode.h"
 #include "Sprite.h"
 #include "Texture.h"
-#ifdef ORV_HAVE_LABEL_TTF
 #include "LabelTTF.h"
-#endif
 
 using namespace testapp;
 
@@ -37,23 +35,13 @@ Sprite* square(Color3 color, float points, Point at) {
 }
 
 Node* makeLabel(const std::string& text, Point at) {
-#ifdef ORV_HAVE_LABEL_TTF
-  if (LabelTTF* label = LabelTTF::create(text, "Helvetica", 16)) {
-    label->setPosition(at);
-    return label;
-  }
-#endif
-  (void)text;
-  (void)at;
-  return nullptr;
+  LabelTTF* label = LabelTTF::create(text, "Helvetica", 16);
+  if (label) label->setPosition(at);
+  return label;
 }
 
 void setLabel(Node* label, const std::string& text) {
-#ifdef ORV_HAVE_LABEL_TTF
   if (auto* ttf = dynamic_cast<LabelTTF*>(label)) ttf->setString(text);
-#endif
-  (void)label;
-  (void)text;
 }
 
 }  // namespace
