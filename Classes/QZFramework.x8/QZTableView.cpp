@@ -163,7 +163,10 @@ void QZTableView::reloadData() {
     setContentOffset(Point(0, -(containerHeight - Node::getContentSize().height)));
 }
 
-void QZTableView::setMenuMode() { menuMode_ = true; }
+void QZTableView::setMenuMode() {
+  menuMode_ = true;
+  computeInsets();  // also when the data is already laid out
+}
 
 void QZTableView::setShowingItem(int index) {
   if (!dataSource_ || !container_) return;

@@ -167,6 +167,17 @@ TEST_F(TableView, MenuModeSnapsToTheNearestCell) {
   EXPECT_FLOAT_EQ(strip->contentOffset().x, -160) << "index 1.625 rounds to 2";
 }
 
+TEST_F(TableView, MenuModeSetAfterTheDataDropsTheElasticMargin) {
+  auto* cells = new TestCells(screen->getLoader(), 4, Size(80, 80), false);
+  cells->init();
+  strip->setDataSource(cells);
+  strip->reloadData();
+  EXPECT_EQ(strip->getMinInset(), Point(-248, -8)) << "10 % of the 80 × 80 window";
+  strip->setMenuMode();
+  EXPECT_EQ(strip->getMinInset(), Point(-240, 0));
+  EXPECT_EQ(strip->getMaxInset(), Point(0, 0));
+}
+
 TEST_F(TableView, TouchingAFastTableStopsItAndIsNoClick) {
   fillList();
   drag(Point(160, 260), {Point(0, 20), Point(0, 20)});
