@@ -10,6 +10,7 @@
 #include "Log.h"
 #include "QZRemoveFromParentAndCleanUp.h"
 #include "QZUtil.h"
+#include "RefPtr.h"
 #include "StringObject.h"
 #include "TouchDispatcher.h"
 
@@ -121,6 +122,7 @@ void QZDialog::closeDialogWithQZButton(StringObject* name, QZDialogStyleOut styl
 }
 
 void QZDialog::closeDialogWithQZButton(StringObject* name, QZDialogStyleOut style, float delay) {
+  RefPtr<QZDialog> keep(this);  // style 0 runs the callback, which may take the dialog down
   // A close during the entrance: the buttons must not come alive while the dialog leaves.
   unschedule(selector_float(QZDialog::enableAfterEntrance));
   QZguiDisable();
@@ -182,8 +184,15 @@ void QZDialog::closeDialogWithQZButtonAfterStyleOutEffect(Node*, StringObject* n
 void QZDialog::closeDialogWithQZButton(StringObject* name) {
   unschedule(selector_float(QZDialog::enableAfterEntrance));
   QZguiDisable();
+  RefPtr<QZDialog> keep(this);  // the callback may take the dialog off its parent
   if (target_ && callback_) (target_->*callback_)(name);
   unschedule(selector_float(QZDialog::removeDialog));
+  if (!getParent()) {
+    // Off the stage (taken down by the callback, or never shown): no frame would run the
+    // removal, so the target is resumed and the level let go now.
+    removeDialog(0);
+    return;
+  }
   scheduleOnce(selector_float(QZDialog::removeDialog), 0);
 }
 

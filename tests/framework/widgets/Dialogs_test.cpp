@@ -40,6 +40,10 @@ class TestDialog : public QZDialog {
   void QZButtonClickedForUniqueName(std::string name) override {
     closeDialogWithQZButton(StringObject::create(name), exitStyle);
   }
+  /// A dialog of levelToLoad reporting to any target and callback.
+  static TestDialog* makeFor(RefCounted* target, SelectorObject callback) {
+    return createDialog<TestDialog>(target, callback);
+  }
   int exitStyle = 0;
   static inline const char* levelToLoad = "wg_dialog";
 
@@ -104,6 +108,31 @@ TEST_F(Dialogs, ADialogClosedDuringItsEntranceKeepsItsButtonsDead) {
   runner.stepSeconds(1);
   EXPECT_EQ(screen->journal, std::vector<std::string>{"closed away"}) << "closed once";
   EXPECT_EQ(dialog->getParent(), nullptr);
+}
+
+/// A callback target that takes the dialog down itself, at once.
+class DialogRemover : public RefCounted {
+ public:
+  void closed(RefCounted*) {
+    ++calls;
+    if (dialog) dialog->removeFromParentAndCleanup(true);
+  }
+  Node* dialog = nullptr;
+  int calls = 0;
+};
+
+TEST_F(Dialogs, ACallbackMayRemoveTheDialogItself) {
+  RefPtr<DialogRemover> remover(new DialogRemover());
+  remover->release();
+  TestDialog::levelToLoad = "wg_dialog";
+  TestDialog* shown = TestDialog::makeFor(remover.get(), selector_object(DialogRemover::closed));
+  remover->dialog = shown;
+  screen->addChild(shown, 200);
+  shown->playStyleIn(0);
+  runner.stepSeconds(0.6f);  // only the screen holds the dialog now
+  click(Point(160, 240));
+  EXPECT_EQ(remover->calls, 1);
+  for (Node* child : screen->getChildren()) EXPECT_EQ(dynamic_cast<TestDialog*>(child), nullptr);
 }
 
 TEST_F(Dialogs, TheCallbackRunsBeforeTheRemovalOnTheNextFrame) {
