@@ -10,6 +10,7 @@
 #include "Log.h"
 #include "QZScissor.h"
 #include "QZUtil.h"
+#include "RefPtr.h"
 #include "Renderer.h"
 #include "StringObject.h"
 
@@ -118,6 +119,7 @@ void QZProgressBar::setShowingValue(Node*, StringObject* value) {
 void QZProgressBar::showingValueFromObject(RefCounted* value) { setShowingValue(this, dynamic_cast<StringObject*>(value)); }
 
 void QZProgressBar::updateProgress(float dt) {
+  RefPtr<QZProgressBar> keep(this);  // a receiver may take the bar down when it hears the value
   if (style_ <= 2 || (style_ == 3 && effectStyle_ == 0)) {
     if (shown_ != target_) {
       const float step = dt * progressSpeed_;
@@ -148,6 +150,7 @@ void QZProgressBar::updateProgress(float dt) {
   if (decaySpeed_ != 0 && target_ > 0) {
     target_ = std::max(0.0f, target_ - decaySpeed_ * dt);
     report(target_);
+    if (!isRunning()) return;  // taken off the stage by the receiver
   }
   if (shown_ == target_) {
     stopUpdates();

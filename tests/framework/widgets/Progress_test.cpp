@@ -85,6 +85,28 @@ TEST_F(Progress, BarDecaysItsTargetReportingEveryFrame) {
   EXPECT_EQ(screen->lines("bar wg_decay").size(), reports.size());
 }
 
+/// A receiver that takes the bar off the level when it hears the value.
+struct BarRemover : QZProgressBarDelegate {
+  void QZProgressBarValueChanged(float, std::string) override {
+    ++reports;
+    if (bar) bar->removeSelf();
+    bar = nullptr;
+  }
+  LevelSprite* bar = nullptr;
+  int reports = 0;
+};
+
+TEST_F(Progress, AReceiverMayRemoveADecayingBarOnItsReport) {
+  auto* decay = screen->sprite<QZProgressBar>("wg_decay");
+  BarRemover remover;
+  remover.bar = decay;
+  decay->setDelegate(&remover);
+  decay->setValue(0.5f);
+  runner.step(3);
+  EXPECT_EQ(remover.reports, 1);
+  EXPECT_EQ(screen->sprite("wg_decay"), nullptr);
+}
+
 TEST_F(Progress, NotImplementedBarStylesAssertOnEveryFrameAndDrawWhole) {
   screen->removeFromParent();
   loadScreen("wg_barStyles");  // styles 1 and 2, a quarter full
