@@ -54,6 +54,13 @@ test-fuzz:
 	  $(MAKE) --no-print-directory fuzz-build && cd $(FUZZ_BUILD) && ctest --output-on-failure -j $(JOBS); \
 	else echo "test-fuzz: no $(FUZZ_CXX); fuzz targets skipped"; fi
 
+# The long mode: everything of `make test`, then the soak bot over SOAK_LEVELS (200) levels in all
+# five languages with restarts from the save.
+SOAK_LEVELS ?= 200
+SOAK_SEED ?= 1
+test-long: test
+	cd $(BUILD) && SDL_AUDIODRIVER=dummy ./tests/reliability/orvelle_soak --levels $(SOAK_LEVELS) --seed $(SOAK_SEED)
+
 # Every fuzz target for FUZZ_SECONDS (60 s) each.
 fuzz: fuzz-build
 	fuzz/run --seconds $(FUZZ_SECONDS) --build $(FUZZ_BUILD)

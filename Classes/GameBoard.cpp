@@ -142,11 +142,13 @@ void GameBoard::fsmGameInProgressOnEnter() {
   touchStart_ = Point(-1, -1);
   pendingTap_ = Point(-1, -1);
   currentSelection_ = nullptr;
-  player_->setLevelScore(0);
-  player_->setLevelBonus(0);
 }
 
 void GameBoard::fsmFillTilesOnEnter() {
+  // A new board starts the level's score and bonus from 0; a restored game keeps what its words
+  // earned before the save.
+  player_->setLevelScore(0);
+  player_->setLevelBonus(0);
   setupLayoutForLevel();
   fillGameBoard();
   fsm_->changeState("fsmShowBoard");

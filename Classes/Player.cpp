@@ -47,6 +47,8 @@ void Player::loadPlayer() {
   gameHints = s.getIntForKey("gameHints", 0);
   puzzleLevelScore = s.getIntForKey("puzzleLevelScore", 0);
   zenLevelScore = s.getIntForKey("zenLevelScore", 0);
+  puzzleLevelBonus = s.getIntForKey("puzzleLevelBonus", 0);
+  zenLevelBonus = s.getIntForKey("zenLevelBonus", 0);
   levelStars = s.getIntForKey("levelStars", 0);
   puzzleBoardString = s.getStringForKeyWithDefaultString("puzzleBoardString", "");
   zenBoardString = s.getStringForKeyWithDefaultString("zenBoardString", "");
@@ -80,6 +82,8 @@ void Player::savePlayer() {
   s.setIntForKey(gameHints, "gameHints");
   s.setIntForKey(puzzleLevelScore, "puzzleLevelScore");
   s.setIntForKey(zenLevelScore, "zenLevelScore");
+  s.setIntForKey(puzzleLevelBonus, "puzzleLevelBonus");
+  s.setIntForKey(zenLevelBonus, "zenLevelBonus");
   s.setIntForKey(levelStars, "levelStars");
   s.setStringForKey(puzzleBoardString, "puzzleBoardString");
   s.setStringForKey(zenBoardString, "zenBoardString");

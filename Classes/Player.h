@@ -112,9 +112,10 @@ class Player : public RefCounted {
   int tutorialStep = 0;
   int controlType = 0;
 
-  // Members never stored.
-  int puzzleLevelBonus = 0;
+  int puzzleLevelBonus = 0;  ///< stored, so that a restored game keeps the bonus its words earned
   int zenLevelBonus = 0;
+
+  // Members never stored.
   int statTotalScore = 0;
   int statGameLevel = 0;
   int statLevelScore = 0;

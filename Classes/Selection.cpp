@@ -154,7 +154,8 @@ std::string Selection::anchorListString() {
 }
 
 void Selection::saveAnchorList() {
-  if (!theAnchorList) return;
+  // Without a list no mark was made in this process: the empty list is written all the same, so
+  // that the anchors of an earlier level never come back onto a new board.
   Player::sharedPlayer()->saveSelectionAnchorList(anchorListString());
 }
 

@@ -47,7 +47,7 @@ class Selection : public Node {
   static void resetAnchorList();
   /// The anchor list as it is saved: "%03d,%03d" tokens of the truncated positions joined by "~".
   static std::string anchorListString();
-  /// Writes anchorListString() to the profile (only when the list exists).
+  /// Writes anchorListString() to the profile ("" before the list exists).
   static void saveAnchorList();
   /// True when the text is a sound anchor list: at most kMaxAnchorString bytes, an even number
   /// of tokens, each "ddd,ddd". An empty text is sound (no found words).

@@ -81,7 +81,12 @@ void TouchDispatcher::touchBegan(Touch* touch) {
   for (auto& handler : snapshot) {
     if (handler->removed) continue;
     if (!handler->delegate->touchBegan(touch)) continue;
-    if (handler->removed) continue;  // it removed itself while claiming
+    if (handler->removed) {
+      // It removed itself while claiming (a button that closes its dialog): no later phase
+      // reaches it, but a swallowing receiver still keeps the touch from those behind it.
+      if (handler->swallows) break;
+      continue;
+    }
     touch->retain();
     handler->claimed.push_back(touch);
     if (handler->swallows) break;

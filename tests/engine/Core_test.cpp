@@ -267,6 +267,27 @@ TEST(Touches, ReceiverRemovedDuringDispatchIsNeverCalledAgain) {
   Engine::get().touch().removeAllDelegates();
 }
 
+TEST(Touches, SwallowerThatRemovesItselfWhileClaimingStillSwallows) {
+  // A hint badge that spends itself on its touch: the board behind it must not see the touch.
+  HeadlessRunner runner;
+  std::vector<std::string> log;
+  struct Leaver : Receiver {
+    using Receiver::Receiver;
+    bool touchBegan(Touch* t) override {
+      Engine::get().touch().removeDelegate(this);
+      return Receiver::touchBegan(t);
+    }
+  };
+  Leaver badge("badge", true, &log);
+  Receiver board("board", true, &log);
+  Engine::get().touch().addTargetedDelegate(&badge, -1, true);
+  Engine::get().touch().addTargetedDelegate(&board, 0, true);
+  runner.touchDown(Point());
+  runner.touchUp(Point());
+  EXPECT_EQ(log, (std::vector<std::string>{"badge.began"}));
+  Engine::get().touch().removeAllDelegates();
+}
+
 struct Listener : RefCounted {
   void heard(RefCounted*) {
     ++count;

@@ -315,6 +315,8 @@ TEST_F(GameBoardFlow, BackgroundSavesAndReEntryRestoresWithFoundWordsMarked) {
   const int left = board->getGallery()->picturesLeft();
   const int total = board->getGallery()->totalWords;
   const std::string anchors = Selection::anchorListString();
+  const int score = player->levelScore(), bonus = player->levelBonus();
+  ASSERT_GT(score, 0);
 
   Engine::get().notifications().postNotification(GameBoard::kSaveGameStateNotification);
   EXPECT_EQ(player->levelBoardString(), board->boardModel().boardString());
@@ -347,7 +349,8 @@ TEST_F(GameBoardFlow, BackgroundSavesAndReEntryRestoresWithFoundWordsMarked) {
     }
   EXPECT_EQ(marks, 1);
   EXPECT_EQ(player->levelBoardString(), "") << "the save is used up";
-  EXPECT_EQ(player->levelScore(), 0);
+  EXPECT_EQ(player->levelScore(), score) << "the words found before the save keep their score";
+  EXPECT_EQ(player->levelBonus(), bonus);
 }
 
 TEST_F(GameBoardFlow, ASavedLevelWithoutScoreShowsTheReadyTextThenRestores) {
