@@ -56,8 +56,10 @@ void GameSettingsDialog::showControlEffect() {
 }
 
 void GameSettingsDialog::QZButtonClickedForUniqueName(std::string uniqueName) {
+  if (closing_) return;
   Player* player = Player::sharedPlayer();
   if (uniqueName == "st_btnMainMenu" || uniqueName == "st_btnCancel") {
+    closing_ = true;
     closeDialogWithQZButton(StringObject::create(uniqueName), kDialogStyle);
   } else if (uniqueName == "st_darkColor") {
     player->controlType = 0;
@@ -75,7 +77,7 @@ void GameSettingsDialog::QZButtonClickedForUniqueName(std::string uniqueName) {
 }
 
 void GameSettingsDialog::QZSlideBarValueChanged(float value, std::string uniqueName) {
-  if (uniqueName != "st_sfxBar") return;
+  if (closing_ || uniqueName != "st_sfxBar") return;
   Player::sharedPlayer()->sfxVolume = value;
   QZMusicBox* music = QZMusicBox::sharedEngine();
   music->setEffectsVolume(value);
@@ -84,7 +86,7 @@ void GameSettingsDialog::QZSlideBarValueChanged(float value, std::string uniqueN
 
 void GameSettingsDialog::reconfirmContinue(RefCounted* answer) {
   auto* name = dynamic_cast<StringObject*>(answer);
-  if (!name || name->getString() != "st_btnYES") return;
+  if (closing_ || !name || name->getString() != "st_btnYES") return;
   Player* player = Player::sharedPlayer();
   player->gameMode = Player::kPuzzleMode;
   player->totalHighScore = 0;
@@ -93,5 +95,6 @@ void GameSettingsDialog::reconfirmContinue(RefCounted* answer) {
   player->tutorialEnabled = true;
   player->tutorialStep = 0;
   player->clearGameSave();
+  closing_ = true;
   closeDialogWithQZButton(StringObject::create("st_btnMainMenu"), kDialogStyle);
 }

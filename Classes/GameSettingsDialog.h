@@ -32,4 +32,9 @@ class GameSettingsDialog : public QZDialog {
 
  protected:
   GameSettingsDialog() = default;
+
+ private:
+  /// Set once the dialog has begun to close: its buttons and bar no longer act (the yes/no
+  /// question's removal hands the GUI back while this dialog is still leaving).
+  bool closing_ = false;
 };

@@ -211,6 +211,27 @@ TEST_F(Settings, ResetNeedsAYes) {
   EXPECT_TRUE(dialogsOnHost<GameSettingsDialog>().empty());
 }
 
+TEST_F(Settings, AfterAConfirmedResetTheLeavingDialogTakesNoMoreClicks) {
+  open();
+  press("st_btnResetGame");
+  runner.stepSeconds(0.6f);
+  ASSERT_TRUE(tapSprite("st_btnYES"));
+  // The question leaves and hands its answer over; the settings dialog starts leaving too, and
+  // the question's removal gives the settings dialog its GUI back.
+  ASSERT_TRUE(runner.stepUntil([&] { return sprite("st_btnYES") == nullptr; }, 120));
+  ASSERT_EQ(dialogsOnHost<GameSettingsDialog>().size(), 1u);
+  // While it shrinks, its buttons are still under the finger: none of them may act.
+  runner.tap(onScreen("st_btnResetGame"));
+  bool asked = false;
+  for (int i = 0; i < 60; ++i) {
+    runner.step();
+    asked = asked || sprite("st_btnYES") != nullptr;
+  }
+  EXPECT_FALSE(asked) << "no second question in a leaving dialog";
+  EXPECT_EQ(host->closedWith, std::vector<std::string>{"st_btnMainMenu"});
+  EXPECT_TRUE(dialogsOnHost<GameSettingsDialog>().empty());
+}
+
 TEST_F(Settings, TheLevelFitsTheTallScreen) {
   prepare(true);
   open();
