@@ -106,7 +106,12 @@ PictureDownloader* PictureDownloader::loadFacebookPicture(const char* directory,
   auto job = std::make_shared<Job>();
   job->directory = directory ? directory : "";
   while (job->directory.size() > 1 && job->directory.back() == '/') job->directory.pop_back();
-  const size_t taken = std::min<size_t>(static_cast<size_t>(std::clamp(count, 0, kMaxIds)), ids.size());
+  size_t taken = std::min<size_t>(static_cast<size_t>(std::clamp(count, 0, kMaxIds)), ids.size());
+  if (job->directory.empty() && taken > 0) {
+    // "/" + id would put the files at the top of the file system.
+    logLine("PictureDownloader: no target folder given; nothing is downloaded");
+    taken = 0;
+  }
   for (size_t i = 0; i < taken; ++i) {
     if (isSafeId(ids[i])) {
       job->ids.push_back(ids[i]);

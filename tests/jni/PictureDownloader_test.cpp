@@ -139,6 +139,19 @@ TEST_F(PictureDownloaderTest, UnsafeIdsAreSkippedWithALogLine) {
   for (const auto& path : server_.requests()) EXPECT_EQ(path.find(".."), std::string::npos) << path;
 }
 
+TEST_F(PictureDownloaderTest, WithoutAFolderNothingIsFetched) {
+  for (const char* folder : {static_cast<const char*>(nullptr), ""}) {
+    LogCapture log;
+    auto download = RefPtr<PictureDownloader>(PictureDownloader::loadFacebookPicture(folder, {"71"}, 1));
+    ASSERT_TRUE(download);
+    EXPECT_TRUE(download->ids().empty());
+    EXPECT_TRUE(log.contains("no target folder"));
+    ASSERT_TRUE(finish(download));
+  }
+  EXPECT_EQ(server_.count("/71/picture"), 0);
+  EXPECT_FALSE(fs::exists("/71.tmp"));
+}
+
 TEST_F(PictureDownloaderTest, AServerThatNeverAnswersIsGivenUp) {
   PictureDownloader::setTimeouts(500, 1000);
   auto download = start({"stall1", "61"});
