@@ -42,7 +42,10 @@ void GameSettingsDialog::setupDialog() {
   else
     logLine("GameSettingsDialog: slide bar st_sfxBar not found");
   showControlEffect();
+  schedule(selector_float(GameSettingsDialog::keepControlEffect));
 }
+
+void GameSettingsDialog::keepControlEffect(float) { showControlEffect(); }
 
 void GameSettingsDialog::showSaveExitBtn() { QZShowUIElements("st_btnMainMenu", "st_labelMainMenu", nullptr); }
 

@@ -101,6 +101,22 @@ TEST_F(Settings, SchemeButtonsRecordTheChoiceAndRecolour) {
   EXPECT_TRUE(host->closedWith.empty()) << "the dialog stays open";
 }
 
+TEST_F(Settings, APressSlidOffASchemeButtonKeepsItsColour) {
+  Player::sharedPlayer()->controlType = 1;
+  open();
+  // The grey button is pressed, the finger slides off and lifts elsewhere: no choice is made.
+  const Point at = onScreen("st_darkColor");
+  runner.touchDown(at);
+  runner.step();
+  runner.touchMove(Point(at.x, at.y - 60));
+  runner.step();
+  runner.touchUp(Point(at.x, at.y - 60));
+  runner.stepSeconds(0.5f);
+  EXPECT_EQ(Player::sharedPlayer()->controlType, 1);
+  EXPECT_EQ(sprite("st_darkColor")->getColor(), kGrey);
+  EXPECT_EQ(sprite("st_lightColor")->getColor(), kWhite);
+}
+
 TEST_F(Settings, EachVolumeChangePlaysAClickAtTheNewVolume) {
   Player* p = Player::sharedPlayer();
   open();
