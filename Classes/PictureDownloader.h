@@ -25,7 +25,8 @@ class PictureDownloader : public RefCounted {
 
   /// Starts downloading the first min(count, 100) ids into the folder. Returns the download,
   /// autoreleased (the caller retains it to keep it), or null (logged) when the thread cannot
-  /// start. Releasing the object does not stop the thread; it finishes on its own copy.
+  /// start. Releasing the object does not stop the thread; it finishes on its own copy. Without a
+  /// folder (null or "") nothing is fetched (logged).
   static PictureDownloader* loadFacebookPicture(const char* directory, const std::vector<std::string>& ids,
                                                 int count);
 
