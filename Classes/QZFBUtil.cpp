@@ -40,6 +40,12 @@ bool dataArray(const Json::Value& root, const Json::Value*& data) {
   return data->isNull() || data->isArray();
 }
 
+/// The "data" array of a scores or requests reply, which must hold one: a reply without it (such
+/// as the network's error object) is no empty list.
+bool requiredDataArray(const Json::Value& root, const Json::Value*& data) {
+  return root.isMember("data") && dataArray(root, data);
+}
+
 /// The string member, or the fallback when missing; false when it holds another type.
 bool stringMember(const Json::Value& object, const char* key, const char* fallback, std::string& out) {
   const Json::Value& value = object[key];
@@ -212,8 +218,8 @@ void QZFBUtil::fbOnLoadedScores() {
   Json::Value root;
   const Json::Value* data = nullptr;
   if (!parseReply(text, root)) return;
-  if (!dataArray(root, data)) {
-    logLine("fbOnLoadedScores: \"data\" is not an array; reply ignored");
+  if (!requiredDataArray(root, data)) {
+    logLine("fbOnLoadedScores: the reply has no \"data\" array; reply ignored");
     return;
   }
   if (data->empty()) {
@@ -301,8 +307,8 @@ void QZFBUtil::fbOnLoadedRequests() {
   Json::Value root;
   const Json::Value* data = nullptr;
   if (!parseReply(text, root)) return;
-  if (!dataArray(root, data)) {
-    logLine("fbOnLoadedRequests: \"data\" is not an array; reply ignored");
+  if (!requiredDataArray(root, data)) {
+    logLine("fbOnLoadedRequests: the reply has no \"data\" array; reply ignored");
     return;
   }
   if (data->empty()) {

@@ -137,7 +137,7 @@ TEST_F(QZFBUtilTest, MalformedScoreRepliesChangeNothing) {
                             R"({"data":5})", R"({"data":{"a":1}})", R"({"data":[3]})",
                             R"({"data":[{"user":5,"score":1}]})", R"({"data":[{"user":{"name":7},"score":1}]})",
                             R"({"data":[{"user":{"id":101},"score":1}]})", R"({"data":[{"user":{},"score":"x"}]})",
-                            R"({"data":[{"user":{},"score":1e300}]})"}) {
+                            R"({"data":[{"user":{},"score":1e300}]})", R"({"error":{"message":"rate limited"}})"}) {
     SCOPED_TRACE(reply ? reply : "(null)");
     deliverScores(reply, kFriends);
     EXPECT_EQ(board(), (std::vector<std::string>{"Ben 102 50", "Cat 103 50", "Ann 101 30", "Dan 104 0"}));
@@ -203,6 +203,10 @@ TEST_F(QZFBUtilTest, RequestRepliesTable) {
   callHost(env_, "deliverRequests", kRequests);
   fb_->FB_GetRequests();
   callHost(env_, "deliverRequests", R"({"data":[{"from":[]}]})");
+  EXPECT_EQ(kept().size(), 2u);
+  EXPECT_FALSE(fb_->requestsLoaded);
+  // An error reply has no "data" at all: it is no empty list either.
+  callHost(env_, "deliverRequests", R"({"error":{"message":"rate limited"}})");
   EXPECT_EQ(kept().size(), 2u);
   EXPECT_FALSE(fb_->requestsLoaded);
 }
