@@ -1,5 +1,6 @@
 #include "FontCache.h"
 
+#include <exception>
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
 #include <json/json.h>
@@ -102,7 +103,13 @@ void FontCache::loadTable() {
   std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
   Json::Value root;
   std::string errors;
-  if (!reader->parse(text->data(), text->data() + text->size(), &root, &errors) || !root.isObject()) {
+  bool parsed = false;
+  try {
+    parsed = reader->parse(text->data(), text->data() + text->size(), &root, &errors);
+  } catch (const std::exception& e) {  // nesting beyond the reader's depth limit
+    errors = e.what();
+  }
+  if (!parsed || !root.isObject()) {
     logMessage(LogLevel::Error, "fonts", "fonts.json is not a JSON object: %s", errors.c_str());
     return;
   }

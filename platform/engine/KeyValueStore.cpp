@@ -1,5 +1,6 @@
 #include "KeyValueStore.h"
 
+#include <exception>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -81,7 +82,13 @@ bool KeyValueStore::parse(const std::string& text, std::map<std::string, Value>&
   std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
   Json::Value root;
   std::string errors;
-  if (!reader->parse(text.data(), text.data() + text.size(), &root, &errors) || !root.isObject()) return false;
+  bool parsed = false;
+  try {
+    parsed = reader->parse(text.data(), text.data() + text.size(), &root, &errors);
+  } catch (const std::exception&) {  // nesting beyond the reader's depth limit: a damaged file
+    return false;
+  }
+  if (!parsed || !root.isObject()) return false;
   std::map<std::string, Value> values;
   for (const auto& key : root.getMemberNames()) {
     const Json::Value& member = root[key];

@@ -1,5 +1,6 @@
 #include "LevelJson.h"
 
+#include <exception>
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -27,7 +28,13 @@ std::optional<Json::Value> parse(const std::string& text, const std::string& fil
   std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
   Json::Value root;
   std::string errors;
-  if (!reader->parse(text.data(), text.data() + text.size(), &root, &errors)) {
+  bool parsed = false;
+  try {
+    parsed = reader->parse(text.data(), text.data() + text.size(), &root, &errors);
+  } catch (const std::exception& e) {  // nesting beyond the reader's depth limit
+    errors = e.what();
+  }
+  if (!parsed) {
     while (!errors.empty() && (errors.back() == '\n' || errors.back() == ' ')) errors.pop_back();
     std::replace(errors.begin(), errors.end(), '\n', ' ');
     logMessage(LogLevel::Error, "tilewright", "%s: not valid JSON: %s", file.c_str(), errors.c_str());
