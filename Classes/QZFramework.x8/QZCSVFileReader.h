@@ -25,7 +25,9 @@ class QZCSVFileReader : public RefCounted {
   /// The table for the name. With `cache` the caller receives one reference to keep (it is
   /// retained for the caller) and the cache holds its own: a cached table is returned again
   /// without touching the file; a missing file gives a new empty table that is not cached (so a
-  /// later call reads the file again). Without `cache`, the autoreleased table of readFile.
+  /// later call reads the file again). Without `cache`: a table already in the cache is handed
+  /// back with one reference for the caller, as with `cache`; otherwise the autoreleased table
+  /// of readFile.
   static ObjectArray* readFile(const std::string& name, bool cache);
   /// Writes the table to the log and returns it.
   static ObjectArray* printDebug(ObjectArray* table);
