@@ -70,13 +70,11 @@ Size QZProgressBar::getContentSize() const {
 }
 
 void QZProgressBar::calculateClipRegion() {
-  const Point ratio = qzPixelRatio();
-  const Point origin = convertToWorldSpace(Point());
-  const Rect box = boundingBox();
-  clipX_ = origin.x * ratio.x;
-  clipY_ = origin.y * ratio.y;
-  clipWidth_ = box.size.width * ratio.x;
-  clipHeight_ = box.size.height * ratio.y;
+  const Rect region = qzPixelClipRegion(this);
+  clipX_ = region.origin.x;
+  clipY_ = region.origin.y;
+  clipWidth_ = region.size.width;
+  clipHeight_ = region.size.height;
 }
 
 void QZProgressBar::startUpdates() {

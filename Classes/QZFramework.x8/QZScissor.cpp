@@ -20,6 +20,13 @@ AffineTransform qzVisitTransform(const Node* node, const AffineTransform& parent
   return parentToWorld.after(node->nodeToParentTransform());
 }
 
+Rect qzPixelClipRegion(const Node* node) {
+  const Point ratio = qzPixelRatio();
+  const Point origin = node->convertToWorldSpace(Point());
+  const Rect box = node->boundingBox();
+  return Rect(origin.x * ratio.x, origin.y * ratio.y, box.size.width * ratio.x, box.size.height * ratio.y);
+}
+
 void qzPushPixelScissor(Renderer& renderer, const Rect& pixels) {
   const Point ratio = qzPixelRatio();
   const float rx = ratio.x > 0 ? ratio.x : 1, ry = ratio.y > 0 ? ratio.y : 1;

@@ -14,5 +14,7 @@ Point qzPixelRatio();
 Rect qzWorldContentBox(const Node* node, const AffineTransform& toWorld);
 /// The node-to-world transform a visit with the context's parent transform draws the node with.
 AffineTransform qzVisitTransform(const Node* node, const AffineTransform& parentToWorld);
+/// The clip region of a widget in window pixels: its world origin and the size of its bounding box.
+Rect qzPixelClipRegion(const Node* node);
 /// Pushes a box given in window pixels (converted to design points) to the renderer.
 void qzPushPixelScissor(Renderer& renderer, const Rect& pixels);
