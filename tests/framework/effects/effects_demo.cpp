@@ -23,7 +23,7 @@
 #include "QZUtil.h"
 #include "RefPtr.h"
 #include "Scene.h"
-#include "SdlPlayer.h"
+#include "DemoApplication.h"
 #include "Sprite.h"
 
 namespace {
@@ -78,30 +78,8 @@ class DemoLayer : public Layer {
   RefPtr<LevelLoader> loader_;
 };
 
-class DemoApplication : public Application {
- public:
-  bool applicationDidFinishLaunching() override {
-    Director& director = Engine::get().director();
-    director.setOpenGLView(&Engine::get().view());
-    Size frame = Engine::get().view().getFrameSize();
-    Engine::get().view().setDesignResolutionSize(320, frame.height / frame.width >= 1.6f ? 568 : 480,
-                                                 ResolutionPolicy::ExactFit);
-    director.setContentScaleFactor(2.0f);
-    director.setAnimationInterval(1.0 / 60);
-    Engine::get().files().addSearchPath(std::string(ORVELLE_SOURCE_DIR) + "/tests/framework/effects/fixtures");
-    QZUtil::sharedManager()->transformationInit();
-    LevelLoader::dontStretchArt();
-    Scene* scene = Scene::create();
-    scene->addChild(DemoLayer::create());
-    director.runWithScene(scene);
-    return true;
-  }
-  void applicationDidEnterBackground() override { Engine::get().director().stopAnimation(); }
-  void applicationWillEnterForeground() override { Engine::get().director().startAnimation(); }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  return SdlPlayer::main(argc, argv, [] { return std::make_unique<DemoApplication>(); });
+  return runDemo<DemoLayer>(argc, argv, std::string(ORVELLE_SOURCE_DIR) + "/tests/framework/effects/fixtures");
 }

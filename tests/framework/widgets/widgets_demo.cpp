@@ -19,7 +19,7 @@
 #include "QZSlideBar.h"
 #include "QZUtil.h"
 #include "Scene.h"
-#include "SdlPlayer.h"
+#include "DemoApplication.h"
 #include "StringObject.h"
 #include "YNDialog.h"
 
@@ -82,29 +82,8 @@ class DemoScreen : public LayerNoAd {
   }
 };
 
-class DemoApplication : public Application {
- public:
-  bool applicationDidFinishLaunching() override {
-    Director& director = Engine::get().director();
-    director.setOpenGLView(&Engine::get().view());
-    Size frame = Engine::get().view().getFrameSize();
-    Engine::get().view().setDesignResolutionSize(320, frame.height / frame.width >= 1.6f ? 568 : 480,
-                                                 ResolutionPolicy::ExactFit);
-    director.setContentScaleFactor(2.0f);
-    director.setAnimationInterval(1.0 / 60);
-    QZUtil::sharedManager()->transformationInit();
-    LevelLoader::dontStretchArt();
-    Scene* scene = Scene::create();
-    scene->addChild(DemoScreen::create());
-    director.runWithScene(scene);
-    return true;
-  }
-  void applicationDidEnterBackground() override { Engine::get().director().stopAnimation(); }
-  void applicationWillEnterForeground() override { Engine::get().director().startAnimation(); }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  return SdlPlayer::main(argc, argv, [] { return std::make_unique<DemoApplication>(); });
+  return runDemo<DemoScreen>(argc, argv);
 }
