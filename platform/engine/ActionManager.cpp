@@ -7,6 +7,16 @@
 
 ActionManager::~ActionManager() { removeAllActions(); }
 
+namespace {
+// Empties a slot first (so a re-entrant call sees it gone), then stops and releases its action.
+void discard(Action*& slot) {
+  Action* action = slot;
+  slot = nullptr;
+  action->stop();
+  action->release();
+}
+}  // namespace
+
 ActionManager::Entry* ActionManager::find(Node* target) const {
   auto it = byTarget_.find(target);
   return it == byTarget_.end() ? nullptr : it->second;
@@ -31,13 +41,8 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
 void ActionManager::removeAllActionsFromTarget(Node* target) {
   Entry* entry = find(target);
   if (!entry) return;
-  for (auto& slot : entry->actions) {
-    if (!slot) continue;
-    Action* action = slot;
-    slot = nullptr;
-    action->stop();
-    action->release();
-  }
+  for (auto& slot : entry->actions)
+    if (slot) discard(slot);
   compact();
 }
 
@@ -47,9 +52,7 @@ void ActionManager::removeAction(Action* action) {
   if (!entry) return;
   for (auto& slot : entry->actions) {
     if (slot == action) {
-      slot = nullptr;
-      action->stop();
-      action->release();
+      discard(slot);
       break;
     }
   }
@@ -61,10 +64,7 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
   if (!entry) return;
   for (auto& slot : entry->actions) {
     if (slot && slot->getTag() == tag) {
-      Action* action = slot;
-      slot = nullptr;
-      action->stop();
-      action->release();
+      discard(slot);
       break;
     }
   }
@@ -96,13 +96,8 @@ void ActionManager::resumeTarget(Node* target) {
 
 void ActionManager::removeAllActions() {
   for (size_t i = 0; i < entries_.size(); ++i) {
-    for (auto& slot : entries_[i]->actions) {
-      if (!slot) continue;
-      Action* action = slot;
-      slot = nullptr;
-      action->stop();
-      action->release();
-    }
+    for (auto& slot : entries_[i]->actions)
+      if (slot) discard(slot);
   }
   compact();
 }
@@ -120,11 +115,7 @@ void ActionManager::update(float dt) {
       if (!action) continue;
       action->retain();
       action->step(dt);
-      if (j < entry->actions.size() && entry->actions[j] == action && action->isDone()) {
-        entry->actions[j] = nullptr;
-        action->stop();
-        action->release();
-      }
+      if (j < entry->actions.size() && entry->actions[j] == action && action->isDone()) discard(entry->actions[j]);
       action->release();
     }
   }
