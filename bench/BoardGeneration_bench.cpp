@@ -6,7 +6,7 @@
 // Inputs: the picture table assets/tables/gallery.csv when it is there (levels follow each other,
 // so the draws avoid the words of the last five boards as in play), the fixture table of the
 // tests, and the fixed word lists of the board-generation comparison (ORVELLE_BENCH_LISTS, by
-// default /work/shared/bench-lists; symbols are integer ids, mapped to letters A … Z for the
+// default bench/lists of the checkout; symbols are integer ids, mapped to letters A … Z for the
 // English file and to three-byte characters from U+4E00 for the others).
 #include <benchmark/benchmark.h>
 
@@ -195,7 +195,7 @@ void registerTable(const std::string& label, const std::string& path, bool forge
 
 void registerLists() {
   const char* env = std::getenv("ORVELLE_BENCH_LISTS");
-  std::string dir = env ? env : "/work/shared/bench-lists";
+  std::string dir = env ? env : ORVELLE_BENCH_LISTS_DIR;
   struct File {
     const char* file;
     bool latin;

@@ -2,7 +2,8 @@
 // window; a script leads to each screen, then frames of 1/60 s are timed (the director's whole
 // frame: actions, scheduler, drawing, present) with a one-pixel read-back so that the renderer's
 // work is inside the time. The program runs itself once per renderer (opengl, then software);
-// set SDL_RENDER_DRIVER to time only one.
+// set SDL_RENDER_DRIVER to time only one. With --benchmark_out=FILE each renderer writes its own
+// file, FILE with the renderer's name before the extension (frames.opengl.json, frames.software.json).
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -11,6 +12,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "Application.h"
 #include "PlayerFrame.h"
@@ -50,14 +53,36 @@ void timeScreen(benchmark::State& state, const BenchScreen& screen) {
   state.SetLabel(info.name);
 }
 
+// The argument list for one renderer's run: --benchmark_out=FILE names that renderer's own file.
+std::vector<std::string> argumentsFor(char** argv, const std::string& driver) {
+  const std::string flag = "--benchmark_out=";
+  std::vector<std::string> args;
+  for (char** a = argv; *a; ++a) {
+    std::string arg = *a;
+    if (arg.rfind(flag, 0) == 0) {
+      std::string file = arg.substr(flag.size());
+      size_t dot = file.find_last_of('.');
+      size_t slash = file.find_last_of('/');
+      if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) dot = file.size();
+      arg = flag + file.substr(0, dot) + "." + driver + file.substr(dot);
+    }
+    args.push_back(arg);
+  }
+  return args;
+}
+
 int runEachRenderer(char** argv) {
   int worst = 0;
   for (const char* driver : {"opengl", "software"}) {
+    std::vector<std::string> args = argumentsFor(argv, driver);
     std::fflush(stdout);
     pid_t child = fork();
     if (child == 0) {
+      std::vector<char*> childArgv;
+      for (std::string& arg : args) childArgv.push_back(arg.data());
+      childArgv.push_back(nullptr);
       setenv("SDL_RENDER_DRIVER", driver, 1);
-      execv("/proc/self/exe", argv);
+      execv("/proc/self/exe", childArgv.data());
       _exit(127);
     }
     int status = 0;
