@@ -234,13 +234,15 @@ LevelSprite* Gallery::createGraphicFrame(int id, const std::string& word, int sl
 
   char file[32];
   std::snprintf(file, sizeof file, "pic%04d.png", id);
-  Sprite* picture = Engine::get().files().isFileExist(file) ? Sprite::create(file) : nullptr;
-  if (!picture) {
-    logLine("PIC IMAGE NOT FOUND, ID = %d", id);
+  FileUtils& files = Engine::get().files();
+  if (files.isFileExist(file)) {
+    attachPicture(frame, file);
+  } else if (files.requestAsset(std::string("pics/") + file)) {
+    // On its way: the frame shows it as soon as it is there.
+    if (waitingPictures_.empty()) schedule(selector_float(Gallery::attachArrivedPictures), 0.05f);
+    waitingPictures_.emplace_back(RefPtr<LevelSprite>(frame), file);
   } else {
-    picture->setScale(util->_QZscaleChildRaw(0.5f));
-    picture->setPosition(Point(0.5f * size.width, 0.6f * size.height));
-    frame->addChild(picture);
+    logLine("PIC IMAGE NOT FOUND, ID = %d", id);
   }
 
   if (LevelSprite* plate = sheetSprite("gp_firstLetterPlate")) {
@@ -262,8 +264,44 @@ LevelSprite* Gallery::createGraphicFrame(int id, const std::string& word, int sl
   return frame;
 }
 
+void Gallery::attachPicture(LevelSprite* frame, const std::string& file) {
+  Sprite* picture = Sprite::create(file);
+  if (!picture) {
+    logLine("PIC IMAGE NOT READABLE: %s", file.c_str());
+    return;
+  }
+  const Size size = frame->getContentSize();
+  // The picture fills 40 points of the card, whatever its size in pixels.
+  picture->setScale(40.0f / picture->getContentSize().width);
+  picture->setPosition(Point(0.5f * size.width, 0.6f * size.height));
+  frame->addChild(picture);
+}
+
+void Gallery::attachArrivedPictures(float) {
+  FileUtils& files = Engine::get().files();
+  for (size_t i = 0; i < waitingPictures_.size();) {
+    if (files.isFileExist(waitingPictures_[i].second)) {
+      attachPicture(waitingPictures_[i].first.get(), waitingPictures_[i].second);
+      waitingPictures_.erase(waitingPictures_.begin() + static_cast<std::ptrdiff_t>(i));
+    } else {
+      ++i;
+    }
+  }
+  if (waitingPictures_.empty()) unschedule(selector_float(Gallery::attachArrivedPictures));
+}
+
+void Gallery::requestMissingPictures() const {
+  FileUtils& files = Engine::get().files();
+  char file[32];
+  for (size_t i = 0; i < pendingIds->count(); ++i) {
+    std::snprintf(file, sizeof file, "pic%04d.png", pendingIds->at<IntegerObject>(i)->getValue());
+    if (!files.isFileExist(file) && !files.requestAsset(std::string("pics/") + file)) return;
+  }
+}
+
 void Gallery::showPicturesWithDelay(float delay) {
   busy = true;
+  requestMissingPictures();
   for (int s = 0; s < kSlots; ++s) {
     if (s < static_cast<int>(shownFrames->count())) {
       auto* frame = shownFrames->at<LevelSprite>(static_cast<size_t>(s));
@@ -324,6 +362,7 @@ void Gallery::resetAllPicObjects() {
   shownIds->removeAllObjects();
   pendingWords->removeAllObjects();
   pendingIds->removeAllObjects();
+  waitingPictures_.clear();
 }
 
 void Gallery::resetPicToNormal(LevelSprite* frame) {
@@ -463,5 +502,6 @@ bool Gallery::loadPictures() {
     pendingWords->addObject(StringObject::create(wordOfRow(id)));
     pendingIds->addObject(IntegerObject::create(id));
   }
+  requestMissingPictures();
   return true;
 }

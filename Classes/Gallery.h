@@ -10,11 +10,13 @@
 // The gallery is the board generator's word source: genNewPictures hands out the level's words
 // longest first, discardAtIndex drops the ones that could not be placed.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BoardWordSource.h"
 #include "Geometry.h"
 #include "Node.h"
+#include "RefPtr.h"
 
 class GameParams;
 class LevelLoader;
@@ -74,6 +76,9 @@ class Gallery : public Node, public BoardWordSource {
   /// Restores the lists from the profile (frames in their slots, no delay). Damaged lists are
   /// logged and leave the gallery empty; returns false then.
   bool loadPictures();
+  /// Asks the backend for the pending pictures that are not there yet (the browser fetches them
+  /// while the first ones are on show); nothing happens where every picture is at hand.
+  void requestMissingPictures() const;
   /// The touch-began observer of frames and hint badges.
   void btnTouchBegin(TouchInfo* touch);
   /// A frame back to its normal look (scale, anchor, z-order, plate hidden, no badge).
@@ -101,6 +106,12 @@ class Gallery : public Node, public BoardWordSource {
   void removeFrame(RefCounted* frame);
   void resetFrameToNormal(RefCounted* frame);
   int languageColumn() const;
+  /// Puts the picture file on the frame.
+  void attachPicture(LevelSprite* frame, const std::string& file);
+  /// Puts the pictures that have arrived on their frames; stops once none is awaited.
+  void attachArrivedPictures(float);
 
   LevelLoader* loader_ = nullptr;
+  /// Frames shown before their picture had arrived (the backend fetches it), retained.
+  std::vector<std::pair<RefPtr<LevelSprite>, std::string>> waitingPictures_;
 };

@@ -4,6 +4,10 @@
 
 #include "Log.h"
 
+#ifdef __EMSCRIPTEN__
+#include <SDL.h>
+#endif
+
 namespace {
 std::atomic<JavaVM*> storedVM{nullptr};
 }
@@ -269,7 +273,12 @@ std::string facebook_getRequestsResponseJNI() { return ""; }
 std::string facebook_getCurrentUserUIDJNI() { return ""; }
 void facebook_sendRequestJNI(const char*, int) {}
 void facebook_deleteRequestJNI(const char*) {}
+#ifdef __EMSCRIPTEN__
+// In the browser the maker's page opens in a new tab.
+void openURLJNI() { SDL_OpenURL("https://orvelle.org/"); }
+#else
 void openURLJNI() {}
+#endif
 void rateAppJNI() {}
 }
 

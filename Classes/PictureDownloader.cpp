@@ -1,6 +1,8 @@
 #include "PictureDownloader.h"
 
+#ifndef __EMSCRIPTEN__
 #include <curl/curl.h>
+#endif
 #include <unistd.h>
 
 #include <algorithm>
@@ -36,6 +38,7 @@ std::string hostSetting;
 long connectTimeoutMs = 10000;
 long totalTimeoutMs = 30000;
 
+#ifndef __EMSCRIPTEN__
 struct Sink {
   FILE* file;
   long written = 0;
@@ -94,11 +97,17 @@ void work(std::shared_ptr<PictureDownloader::Job> job) {
   job->done.store(true);
   running.fetch_sub(1);
 }
+#endif
 
 }  // namespace
 
 PictureDownloader* PictureDownloader::loadFacebookPicture(const char* directory,
                                                           const std::vector<std::string>& ids, int count) {
+#ifdef __EMSCRIPTEN__
+  // A page cannot fetch from the picture host (no CORS headers there): downloads are off.
+  logLine("PictureDownloader: picture downloads are off in the browser");
+  return nullptr;
+#else
   // curl's global set-up is not thread-safe; do it once, here on the caller's thread.
   static std::once_flag curlReady;
   std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -140,6 +149,7 @@ PictureDownloader* PictureDownloader::loadFacebookPicture(const char* directory,
   }
   downloader->autorelease();
   return downloader;
+#endif
 }
 
 bool PictureDownloader::completed() const { return job_->done.load(); }

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,6 +27,17 @@ class FileUtils {
   /// The whole file, or nothing when it is missing or unreadable (logged).
   std::optional<std::string> readFile(const std::string& name) const;
 
+  /// A backend whose assets arrive while the game runs (the browser fetches pictures as levels
+  /// need them) sets a fetcher. requestAsset("pics/pic0001.png") hands the path (relative to the
+  /// asset root) to it and returns true: the file appears under the root once it has arrived.
+  /// Without a fetcher it returns false: a missing asset stays missing.
+  void setAssetFetcher(std::function<void(const std::string&)> fetcher) { fetcher_ = std::move(fetcher); }
+  bool requestAsset(const std::string& relativePath) const {
+    if (!fetcher_) return false;
+    fetcher_(relativePath);
+    return true;
+  }
+
   /// The writable directory (ends with "/"): $ORVELLE_DATA_DIR, else $XDG_DATA_HOME/orvelle,
   /// else ~/.local/share/orvelle; created when missing.
   std::string writablePath() const;
@@ -37,6 +49,7 @@ class FileUtils {
   std::vector<std::string> extra_;
   std::vector<std::string> paths_;
   std::string writable_;
+  std::function<void(const std::string&)> fetcher_;
 };
 
 /// Creates a folder and its parents; false (logged) when that fails.

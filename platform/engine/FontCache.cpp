@@ -2,7 +2,9 @@
 
 #include <exception>
 #include <SDL_ttf.h>
+#ifndef __EMSCRIPTEN__
 #include <fontconfig/fontconfig.h>
+#endif
 #include <json/json.h>
 
 #include <cmath>
@@ -33,6 +35,10 @@ bool isCollection(const std::string& file) {
 }
 
 // The best scalable face fontconfig has for the pattern ("Noto Sans CJK JP:style=Bold", "sans").
+// The browser build has no fontconfig: its font table names every file.
+#ifdef __EMSCRIPTEN__
+bool fontconfigMatch(const std::string&, FontFace&) { return false; }
+#else
 bool fontconfigMatch(const std::string& pattern, FontFace& out) {
   // Started once per process; its configuration is freed at exit.
   static bool started = [] {
@@ -61,6 +67,7 @@ bool fontconfigMatch(const std::string& pattern, FontFace& out) {
   FcPatternDestroy(match);
   return ok;
 }
+#endif
 
 std::string folderOf(const std::string& path) {
   auto slash = path.rfind('/');
@@ -144,8 +151,12 @@ FontFace FontCache::defaultFace() {
   if (!defaultResolved_) {
     defaultResolved_ = true;
     if (!fontconfigMatch("sans-serif", default_)) {
+#ifdef __EMSCRIPTEN__
+      default_ = {Engine::get().files().fullPathForFilename("DejaVuSans.ttf"), 0};
+#else
       logMessage(LogLevel::Error, "fonts", "fontconfig has no sans face");
       default_ = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 0};
+#endif
     }
   }
   return default_;

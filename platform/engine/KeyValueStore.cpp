@@ -148,6 +148,7 @@ bool KeyValueStore::flush() {
     ::fsync(dir);
     ::close(dir);
   }
+  if (flushObserver_) flushObserver_();
   return true;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <map>
 #include <string>
 #include <variant>
@@ -20,6 +21,9 @@ class KeyValueStore {
   void load();
   /// Writes every value to the file atomically; false (logged) when the write failed.
   bool flush();
+  /// Called after every flush that wrote the file (the web backend copies the file to browser
+  /// storage then); none by default.
+  void setFlushObserver(std::function<void()> observer) { flushObserver_ = std::move(observer); }
   const std::string& filePath() const { return path_; }
 
   bool getBoolForKey(const std::string& key, bool defaultValue = false) const;
@@ -43,4 +47,5 @@ class KeyValueStore {
  private:
   std::string path_;
   std::map<std::string, Value> values_;
+  std::function<void()> flushObserver_;
 };

@@ -92,8 +92,13 @@ bool SdlPlayer::open() {
     return false;
   }
   int height = options_.tall ? kTallHeight : kHeight;
-  window_ = SDL_CreateWindow("Orvelle", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth, height,
-                             SDL_WINDOW_RESIZABLE);
+#ifdef __EMSCRIPTEN__
+  // In a page the canvas takes the size the page gives it, in device pixels.
+  const Uint32 windowFlags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+#else
+  const Uint32 windowFlags = SDL_WINDOW_RESIZABLE;
+#endif
+  window_ = SDL_CreateWindow("Orvelle", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth, height, windowFlags);
   if (!window_) {
     std::fprintf(stderr,
                  "orvelle: cannot open a window (%s); to run without a display set SDL_VIDEODRIVER=offscreen "

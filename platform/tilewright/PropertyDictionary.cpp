@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 PropertyDictionary::PropertyDictionary() : value_(Json::objectValue) {}
@@ -35,8 +36,17 @@ std::string PropertyDictionary::textOf(const Json::Value& value) {
       if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1e15)
         return std::to_string(static_cast<long long>(d));
       char buffer[64];
+#ifdef __EMSCRIPTEN__
+      // Its libc++ has no to_chars for double: the fewest digits that read back the same.
+      for (int digits = 1; digits <= 17; ++digits) {
+        std::snprintf(buffer, sizeof buffer, "%.*g", digits, d);
+        if (std::strtod(buffer, nullptr) == d) break;
+      }
+      return buffer;
+#else
       auto result = std::to_chars(buffer, buffer + sizeof buffer, d);
       return std::string(buffer, result.ptr);
+#endif
     }
     default: return "";
   }

@@ -95,6 +95,25 @@ TEST(KeyValueStore, DamagedFileIsLoggedMovedAsideAndDefaultsUsed) {
   EXPECT_FALSE(fs::exists(path));
 }
 
+// The observer hears of every flush that wrote the file, and of no failed one (a failed flush must
+// not copy a stale file to browser storage as if it were the new save).
+TEST(KeyValueStore, FlushObserverRunsAfterEachWrittenSaveOnly) {
+  TempDir dir;
+  int heard = 0;
+  KeyValueStore store(dir.file("UserDefault.json"));
+  store.setFlushObserver([&] { ++heard; });
+  store.setIntegerForKey("count", 1);
+  ASSERT_TRUE(store.flush());
+  ASSERT_TRUE(store.flush());
+  EXPECT_EQ(heard, 2);
+
+  KeyValueStore unwritable(dir.file("no-such-folder/UserDefault.json"));
+  unwritable.setFlushObserver([&] { ++heard; });
+  LogCapture log;
+  EXPECT_FALSE(unwritable.flush());
+  EXPECT_EQ(heard, 2);
+}
+
 // A writer that saves over and over is killed at random moments; every time, the file left
 // behind is a whole save: the old one or a new one, never a damaged one.
 TEST(KeyValueStore, AWriterKilledMidFlushLeavesAWholeSave) {
