@@ -7,6 +7,7 @@
 #include "ActionInterval.h"
 #include "Color.h"
 #include "LabelTTF.h"
+#include "LocalizedString.h"
 #include "Log.h"
 #include "Node.h"
 #include "ObjectArray.h"
@@ -295,7 +296,7 @@ void Achievement::showPopUp(Node* layer, int row, float delay) {
   float height = popUp->getContentSize().height * popUp->getScaleY();
   popUp->setPosition(util->screenSize.width / 2, util->screenSize.height + height / 2);
 
-  LabelTTF* title = LabelTTF::create(kTable[row].title, "ArialRoundedMTBold", util->_QZFontSizeTTF(kTitleFontSize));
+  LabelTTF* title = LabelTTF::create(LocalizedString(kTable[row].title, "achievement title"), "ArialRoundedMTBold", util->_QZFontSizeTTF(kTitleFontSize));
   if (title) {
     title->setFontFillColor(Color3(100, 100, 100));
     title->setPosition(popUp->getContentSize().width / 2, popUp->getContentSize().height / 2);

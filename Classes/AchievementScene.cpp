@@ -7,8 +7,10 @@
 #include "LevelLoader.h"
 #include "LevelSprite.h"
 #include "Log.h"
+#include "LocalizedString.h"
 #include "MainMenu.h"
 #include "Player.h"
+#include "QZCaption.h"
 #include "QZLabelTTF.h"
 #include "QZString.h"
 #include "QZTableView.h"
@@ -38,6 +40,7 @@ bool AchievementScene::init() {
   lhStep2RegisterCustomSpriteClass();
   lhStep3LoadObjects();
   lhStep4SetupCollisionsAndEvents();
+  QZAttachCaption(loader_, "ac_lblHeader", "ac_header");
   setupBackground();
   return true;
 }
@@ -46,7 +49,8 @@ void AchievementScene::setupBackground() {
   if (!loader_) return;
   Achievement* achievements = Achievement::sharedManager();
   if (auto* score = dynamic_cast<QZLabelTTF*>(loader_->spriteWithUniqueName("score")))
-    score->setString(QZString::stringWithFormat("Score %s", QZString::localizedNumber(Player::sharedPlayer()->totalHighScore)));
+    score->setString(QZString::stringWithFormat(LocalizedString("Score %s", "").c_str(),
+                                                QZString::localizedNumber(Player::sharedPlayer()->totalHighScore)));
   if (auto* table = dynamic_cast<QZTableView*>(loader_->spriteWithUniqueName("ac_itemList"))) {
     AchievementCells* cells = AchievementCells::alloc(loader_);
     cells->init();

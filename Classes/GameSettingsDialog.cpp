@@ -5,6 +5,8 @@
 #include "LevelSprite.h"
 #include "Log.h"
 #include "Player.h"
+#include "QZCaption.h"
+#include "QZLabelTTF.h"
 #include "QZMusicBox.h"
 #include "QZSlideBar.h"
 #include "StringObject.h"
@@ -36,6 +38,12 @@ void GameSettingsDialog::setupDialog() {
   lhStep4SetupCollisionsAndEvents();
 
   LevelLoader* loader = getLoader();
+  QZAttachCaption(loader, "st_lblTitle", "st_panel");
+  QZAttachCaption(loader, "st_lblDark", "st_darkColor");
+  QZAttachCaption(loader, "st_lblLight", "st_lightColor");
+  QZAttachCaption(loader, "st_lblReset", "st_btnResetGame");
+  QZAttachCaption(loader, "st_lblClose", "st_btnCancel");
+  QZCentreOnInk(loader ? dynamic_cast<QZLabelTTF*>(loader->spriteWithUniqueName("st_labelMainMenu")) : nullptr);
   auto* bar = loader ? dynamic_cast<QZSlideBar*>(loader->spriteWithUniqueName("st_sfxBar")) : nullptr;
   if (bar)
     bar->setValue(Player::sharedPlayer()->sfxVolume);

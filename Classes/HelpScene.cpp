@@ -6,7 +6,9 @@
 #include "LevelLoader.h"
 #include "LevelSprite.h"
 #include "Log.h"
+#include "LabelTTF.h"
 #include "Player.h"
+#include "QZCaption.h"
 #include "QZLabelTTF.h"
 #include "QZMusicBox.h"
 #include "QZUtil.h"
@@ -20,19 +22,23 @@ struct HelpPage {
   const char* text;
 };
 
+// The first page, the one a first run shows, teaches the core action. Texts are keys of the
+// strings table; the label wraps them to the panel.
 const HelpPage kPages[HelpScene::kPageCount] = {
-    {{"hp_gameboard", "hp_hand"}, true, Point(218, 313), "Tap pictures to zoom in/out."},
-    {{"hp_settings", nullptr}, false, Point(), "Different color schemes can\nbe selected on settings menu."},
+    {{"hp_gameboard", "hp_hand"},
+     true,
+     Point(45, 265),
+     "Find the word that names a picture: drag from its first letter to its last, or tap the first and then the "
+     "last letter. An enlarged picture shows the first letter."},
+    {{"hp_gameboard", "hp_hand"}, true, Point(218, 313), "Tap a picture to enlarge it, and tap it again to make it small."},
     {{"hp_gameboard", "hp_hand"},
      true,
      Point(240, 252),
-     "Tap magnifying glass to cast\nauto-spell. One will be awarded after\neach level, for a maximum of 5."},
-    {{"hp_language", nullptr},
-     false,
-     Point(),
-     "Preferred language can be chosen\non Main Menu, more languages\nwill be available soon."},
-    {{"hp_gameboard", "hp_hand"}, true, Point(183, 257), "The first letter will be shown\non a zoomed in picture as a clue."},
+     "Tap the magnifying glass and a word is spelt for you. You earn one after each level, up to 5."},
+    {{"hp_settings", nullptr}, false, Point(), "Choose the colours of the board in the settings."},
+    {{"hp_language", nullptr}, false, Point(), "Choose the language on the main menu: swipe or tap the arrows."},
 };
+constexpr float kTextWidth = 272;  // design points inside the panel
 }  // namespace
 
 Scene* HelpScene::scene() {
@@ -57,6 +63,11 @@ bool HelpScene::init() {
   lhStep2RegisterCustomSpriteClass();
   lhStep3LoadObjects();
   lhStep4SetupCollisionsAndEvents();
+  QZAttachCaption(loader_, "hp_lblPlay", "hp_btnPlay");
+  if (auto* text = dynamic_cast<QZLabelTTF*>(loader_ ? loader_->spriteWithUniqueName("lblDescriptions") : nullptr)) {
+    QZCentreOnInk(text);
+    if (text->getLabel()) text->getLabel()->setDimensions(Size(kTextWidth, 0));
+  }
   Player* player = Player::sharedPlayer();
   helpPage_ = player->tutorialStep % kPageCount;
   player->tutorialStep += 1;
@@ -82,6 +93,8 @@ void HelpScene::showPage() {
   }
   if (auto* label = dynamic_cast<QZLabelTTF*>(loader_->spriteWithUniqueName("lblDescriptions"))) label->setString(page.text);
 }
+
+const char* HelpScene::pageText(int page) { return page >= 0 && page < kPageCount ? kPages[page].text : nullptr; }
 
 void HelpScene::QZButtonClickedForUniqueName(std::string) {
   Engine::get().director().replaceScene(GameBoard::scene());

@@ -10,6 +10,8 @@ class Scene;
 class HelpScene : public LayerNoAd {
  public:
   static constexpr int kPageCount = 5;
+  /// The text (a key of the strings table) of a page 0 … kPageCount − 1; null for others.
+  static const char* pageText(int page);
   /// The visit after which the tutorial is off (tutorialStep going past this value).
   static constexpr int kLastTutorialStep = 9;
 

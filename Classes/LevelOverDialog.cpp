@@ -5,13 +5,16 @@
 #include "FSM.h"
 #include "LevelLoader.h"
 #include "LevelSprite.h"
+#include "LocalizedString.h"
 #include "Log.h"
 #include "ObjectArray.h"
 #include "Player.h"
 #include "QZCSVFileReader.h"
+#include "QZCaption.h"
 #include "QZLabelTTF.h"
 #include "QZParticleFirework.h"
 #include "QZScoreCounter.h"
+#include "QZString.h"
 #include "QZUtil.h"
 #include "StringObject.h"
 
@@ -56,6 +59,12 @@ void LevelOverDialog::setupDialog() {
 
   player_ = Player::sharedPlayer();
   LevelLoader* loader = getLoader();
+  QZAttachCaption(loader, "lo_lblHeader", "lo_header");
+  QZAttachCaption(loader, "lo_lblHint", "hintAwarded");
+  QZAttachCaption(loader, "lo_lblNext", "lo_btnNext");
+  // The ribbon names the level just completed.
+  if (auto* header = loader ? dynamic_cast<QZLabelTTF*>(loader->spriteWithUniqueName("lo_lblHeader")) : nullptr)
+    header->setString(QZString::stringWithFormat(LocalizedString("Level %d Complete!", "").c_str(), player_->statGameLevel));
   auto counter = [loader](const char* name) -> QZScoreCounter* {
     auto* c = loader ? dynamic_cast<QZScoreCounter*>(loader->spriteWithUniqueName(name)) : nullptr;
     if (!c) logLine("LevelOverDialog: score counter %s not found", name);

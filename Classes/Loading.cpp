@@ -9,6 +9,7 @@
 #include "Log.h"
 #include "MainMenu.h"
 #include "ObjectArray.h"
+#include "Player.h"
 #include "QZCSVFileReader.h"
 #include "QZFBUtil.h"
 #include "QZMusicBox.h"
@@ -44,6 +45,8 @@ Loading* Loading::create() {
 
 bool Loading::init() {
   if (!LayerNoAd::init()) return false;
+  // Every later screen shows its texts in the profile's language.
+  MainMenu::useLanguage(Player::sharedPlayer()->subGameMode);
   lhStep1LoadLevel("loading");
   lhStep2RegisterCustomSpriteClass();
   lhStep3LoadObjects();

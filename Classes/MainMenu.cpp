@@ -13,17 +13,21 @@
 #include "LevelLayer.h"
 #include "LevelLoader.h"
 #include "LevelSprite.h"
+#include "LocalizedString.h"
 #include "Log.h"
 #include "ObjectArray.h"
 #include "ParticleSystem.h"
 #include "Player.h"
+#include "QZCaption.h"
 #include "QZLabelTTF.h"
 #include "QZLightBulbs.h"
 #include "QZMusicBox.h"
 #include "QZUtil.h"
+#include "QZString.h"
 #include "Scene.h"
 #include "StringObject.h"
 #include "TouchDispatcher.h"
+#include "YNDialog.h"
 
 namespace {
 constexpr int kBulbCount = 40;
@@ -33,13 +37,15 @@ constexpr int kDialogZ = 200;
 constexpr int kDialogStyleScale = 5;
 constexpr int kRingZ = -5;
 
-// The face of the Noto CJK collection that draws a language's own glyphs.
-const char* fontHintFor(int language) {
+// The interface language's code, which is also the face of the Noto CJK collection that draws the
+// language's own glyphs.
+const char* languageCode(int language) {
   switch (language) {
     case 2: return "zh-Hant";
     case 3: return "zh-Hans";
     case 4: return "ja";
-    default: return nullptr;
+    case 5: return "id";
+    default: return "en";
   }
 }
 }  // namespace
@@ -50,9 +56,14 @@ const char* MainMenu::languageName(int language) {
     case 2: return "繁體中文";
     case 3: return "简体中文";
     case 4: return "日本語";
-    case 5: return "Indonesian";
+    case 5: return "Bahasa Indonesia";
     default: return nullptr;
   }
+}
+
+void MainMenu::useLanguage(int language) {
+  SetLocalizedStringLanguage(languageCode(language));
+  Engine::get().fonts().setLanguageHint(languageCode(language));
 }
 
 Scene* MainMenu::scene() {
@@ -79,6 +90,8 @@ bool MainMenu::init() {
   lhStep4SetupCollisionsAndEvents();
   backKeyEnabled_ = true;
   swipeStart_ = Point(-1, -1);
+  QZAttachCaption(loader_, "mm_lblPlay", "mm_btnPlay");
+  QZCentreOnInk(loader_ ? dynamic_cast<QZLabelTTF*>(loader_->spriteWithUniqueName("languages")) : nullptr);
   setupBackground();
   languageAtOpen_ = Player::sharedPlayer()->subGameMode;
   return true;
@@ -118,7 +131,8 @@ void MainMenu::showLangText() {
   const int language = Player::sharedPlayer()->subGameMode;
   const char* text = languageName(language);
   if (!label || !text) return;
-  if (const char* hint = fontHintFor(language)) Engine::get().fonts().setLanguageHint(hint);
+  useLanguage(language);
+  QZRelocaliseLabels(loader_);
   if (auto* ttf = dynamic_cast<QZLabelTTF*>(label)) ttf->setString(text);
 }
 
@@ -142,18 +156,11 @@ void MainMenu::QZButtonClickedForUniqueName(std::string uniqueName) {
   Player* player = Player::sharedPlayer();
   Director& director = Engine::get().director();
   if (uniqueName == "mm_btnPlay") {
-    if (languageAtOpen_ != player->subGameMode) player->clearGameSave();
-    GameParams::sharedManager()->gameModeInitialized = 1;
-    player->gameMode = Player::kPuzzleMode;
-    if (player->gameLevel() == 0) {
-      player->setGameLevel(1);
-      player->gameHints = 2;
+    if (languageAtOpen_ != player->subGameMode && !player->puzzleBoardString.empty()) {
+      askBeforeNewGame();
+      return;
     }
-    if (player->tutorialEnabled) {
-      director.replaceScene(HelpScene::scene());
-    } else {
-      director.replaceScene(GameBoard::scene());
-    }
+    play();
   } else if (uniqueName == "mm_btnSt") {
     backKeyEnabled_ = false;
     if (GameSettingsDialog* dialog =
@@ -164,7 +171,7 @@ void MainMenu::QZButtonClickedForUniqueName(std::string uniqueName) {
       backKeyEnabled_ = true;
     }
   } else if (uniqueName == "mm_btnQZ") {
-    openURLJNI();
+    JavaBridge::current().openURL();
   } else if (uniqueName == "mm_btnAchievement") {
     director.replaceScene(AchievementScene::scene());
   } else if (uniqueName == "mm_btnLeft") {
@@ -172,6 +179,39 @@ void MainMenu::QZButtonClickedForUniqueName(std::string uniqueName) {
   } else if (uniqueName == "mm_btnRight") {
     moveToRight();
   }
+}
+
+void MainMenu::askBeforeNewGame() {
+  YNDialog* question = YNDialog::initWithTarget(this, selector_object(MainMenu::newGameAnswered));
+  if (!question) {
+    play();
+    return;
+  }
+  backKeyEnabled_ = false;
+  const std::string message = LocalizedString("Start a new game in %s? The game in progress will be lost.", "");
+  const char* language = languageName(Player::sharedPlayer()->subGameMode);
+  question->setMessage(QZString::stringWithFormat(message.c_str(), language ? language : ""));
+  addChild(question, kDialogZ);
+  question->playStyleIn(kDialogStyleScale);
+}
+
+void MainMenu::newGameAnswered(RefCounted* answer) {
+  backKeyEnabled_ = true;
+  auto* button = dynamic_cast<StringObject*>(answer);
+  if (button && button->getString() == "st_btnYES") play();
+}
+
+void MainMenu::play() {
+  Player* player = Player::sharedPlayer();
+  if (languageAtOpen_ != player->subGameMode) player->clearGameSave();
+  GameParams::sharedManager()->gameModeInitialized = 1;
+  player->gameMode = Player::kPuzzleMode;
+  if (player->gameLevel() == 0) {
+    player->setGameLevel(1);
+    player->gameHints = 2;
+  }
+  Director& director = Engine::get().director();
+  director.replaceScene(player->tutorialEnabled ? HelpScene::scene() : GameBoard::scene());
 }
 
 void MainMenu::gameSettingsClicked(RefCounted*) { backKeyEnabled_ = true; }

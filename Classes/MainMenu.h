@@ -20,13 +20,25 @@ class MainMenu : public LayerNoAd {
   bool init() override;
   /// Tall-design shift, language label, marquee and the white ring.
   void setupBackground();
-  /// Shows the name of the profile's language on "languages" (other values leave it as it is).
+  /// Shows the name of the profile's language on "languages" and every text of the menu in it
+  /// (other values leave it as it is).
   void showLangText();
+  /// Makes the language 1 … 5 the interface language (the strings table and the CJK face); other
+  /// values give English.
+  static void useLanguage(int language);
   /// Steps the language back / forward (1 ↔ 5 wrap), with a click.
   void moveToLeft();
   void moveToRight();
 
   void QZButtonClickedForUniqueName(std::string uniqueName) override;
+  /// Play with another language than the menu opened with, while a game is in progress: asks
+  /// "Start a new game in …? The game in progress will be lost." in the chosen language.
+  void askBeforeNewGame();
+  /// The question's answer: Yes plays (a new game), No stays on the menu.
+  void newGameAnswered(RefCounted* buttonName);
+  /// Starts puzzle mode in the chosen language (the help first while the tutorial is on); a
+  /// language other than the one the menu opened with clears the game in progress.
+  void play();
   /// The settings dialog's close callback: the back key works again.
   void gameSettingsClicked(RefCounted* buttonName);
   void gameWillPause() override;

@@ -41,11 +41,11 @@ void QZLabelTTF::postInit() {
   fontSize_ = info->fntSize;
   alignment_ = static_cast<unsigned>(info->alignment);
   shadow_ = info->dropShadow;
-  text_ = LocalizedString(info->defaultText, "");
+  text_ = info->defaultText;  // the key, so that a change of language can look it up again
   QZUtil* util = QZUtil::sharedManager();
   const float size = util ? util->_QZFontSizeTTF(fontSize_) : fontSize_;
   currentFontSize_ = size;
-  label_ = LabelTTF::create(text_, fontName_, size);
+  label_ = LabelTTF::create(LocalizedString(text_, ""), fontName_, size);
   if (!label_) return;
   if (shadow_) {
     label_->enableShadow(Point(1, -1), 1.0f, 2.0f);

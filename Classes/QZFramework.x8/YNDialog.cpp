@@ -1,9 +1,15 @@
 #include "YNDialog.h"
 
 #include "LevelLoader.h"
+#include "LabelTTF.h"
 #include "Log.h"
+#include "QZCaption.h"
 #include "QZLabelTTF.h"
 #include "StringObject.h"
+
+namespace {
+constexpr float kMessageWidth = 224;  // design points inside the panel
+}  // namespace
 
 YNDialog* YNDialog::initWithTarget(RefCounted* target, SelectorObject callback) {
   return createDialog<YNDialog>(target, callback);
@@ -14,6 +20,11 @@ void YNDialog::setupDialog() {
   lhStep2RegisterCustomSpriteClass();
   lhStep3LoadObjects();
   lhStep4SetupCollisionsAndEvents();
+  QZAttachCaption(loader_, "yn_lblYes", "st_btnYES");
+  QZAttachCaption(loader_, "yn_lblNo", "st_btnNO");
+  // Long questions wrap inside the panel.
+  if (auto* label = loader_ ? dynamic_cast<QZLabelTTF*>(loader_->spriteWithUniqueName("message")) : nullptr)
+    if (label->getLabel()) label->getLabel()->setDimensions(Size(kMessageWidth, 0));
   busy_ = false;
 }
 

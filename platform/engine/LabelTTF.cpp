@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utf8.h>
 #include <vector>
 
 #include "Director.h"
@@ -77,6 +78,29 @@ void over(Pixel& dst, const Color3& color, float alpha) {
   dst.a = outA;
 }
 
+// Pixels from the top of the text block down to the middle of its ink: from the top of the first
+// line's tallest glyph to the baseline of the last line.
+float inkMiddle(const TextLayout& layout) {
+  if (!layout.font || layout.lines.empty()) return 0;
+  const int ascent = TTF_FontAscent(layout.font);
+  int tallest = 0;
+  const std::string& first = layout.lines.front();
+  for (auto it = first.begin(); it != first.end();) {
+    uint32_t cp = 0;
+    try {
+      cp = utf8::next(it, first.end());
+    } catch (const utf8::exception&) {
+      break;  // the rest is not UTF-8: measure what came before
+    }
+    int minx, maxx, miny, maxy, advance;
+    if (TTF_GlyphMetrics32(layout.font, cp, &minx, &maxx, &miny, &maxy, &advance) == 0) tallest = std::max(tallest, maxy);
+  }
+  if (tallest <= 0) return 0;
+  const float top = static_cast<float>(ascent - tallest);
+  const float baseline = static_cast<float>((layout.lines.size() - 1) * layout.lineSkip + ascent);
+  return (top + baseline) / 2;
+}
+
 uint8_t toByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 }  // namespace
 
@@ -117,7 +141,22 @@ void LabelTTF::relayout() {
   float w = dimensions_.width > 0 ? dimensions_.width : layout.width / scale;
   float h = dimensions_.height > 0 ? dimensions_.height : layout.height() / scale;
   setContentSize(Size(w, h));
+  inkShift_ = 0;
+  if (inkCentred_ && layout.font) {
+    const float boxH = h * scale, textH = static_cast<float>(layout.height());
+    const float top = vAlignment_ == VerticalTextAlignment::Top      ? 0
+                      : vAlignment_ == VerticalTextAlignment::Center ? (boxH - textH) / 2
+                                                                     : boxH - textH;
+    const float middle = inkMiddle(layout);
+    if (middle > 0) inkShift_ = (top + middle - boxH / 2) / scale;
+  }
   changed();
+}
+
+void LabelTTF::setInkCentred(bool centred) {
+  if (centred == inkCentred_) return;
+  inkCentred_ = centred;
+  relayout();
 }
 
 void LabelTTF::setString(const std::string& text) {
@@ -153,7 +192,8 @@ void LabelTTF::setHorizontalAlignment(TextAlignment alignment) {
 void LabelTTF::setVerticalAlignment(VerticalTextAlignment alignment) {
   if (alignment == vAlignment_) return;
   vAlignment_ = alignment;
-  changed();
+  if (inkCentred_) relayout();  // the ink's place in the box moves
+  else changed();
 }
 
 void LabelTTF::setFontFillColor(const Color3& color) {
@@ -299,7 +339,7 @@ void LabelTTF::draw(Renderer& renderer, const AffineTransform& toWorld, float op
   Color4 c{color_.r, color_.g, color_.b, static_cast<uint8_t>(opacity_ * opacity + 0.5f)};
   if (c.a == 0) return;
   float x0 = imageBox_.minX(), x1 = imageBox_.maxX();
-  float y0 = imageBox_.minY(), y1 = imageBox_.maxY();
+  float y0 = imageBox_.minY() + inkShift_, y1 = imageBox_.maxY() + inkShift_;
   float tw = static_cast<float>(texture_->pixelsWide()), th = static_cast<float>(texture_->pixelsHigh());
   float u0 = rect_.minX() / tw, u1 = rect_.maxX() / tw;
   float v0 = rect_.minY() / th, v1 = rect_.maxY() / th;

@@ -47,6 +47,16 @@ class LabelTTF : public Sprite {
   void enableStroke(const Color3& color, float size);
   void disableStroke();
 
+  /// With ink centring on, the text is drawn so that the middle of its ink (from the top of the
+  /// first line's tallest glyph down to the last line's baseline; descenders do not count) lies
+  /// at the middle of the content box, whatever the face's line box: a CJK face's tall ascent
+  /// then no longer pushes the glyphs to the bottom of a button. Off by default.
+  void setInkCentred(bool centred);
+  bool isInkCentred() const { return inkCentred_; }
+  /// How far the text is drawn above its line-box place to centre its ink, in points (0 with
+  /// ink centring off).
+  float getInkShift() const { return inkShift_; }
+
   /// Lines after wrapping (as last measured).
   size_t getLineCount() const { return lines_; }
   /// True while the rendered pixels are out of date (or were never made).
@@ -77,6 +87,8 @@ class LabelTTF : public Sprite {
   float strokeSize_ = 0;
   size_t lines_ = 0;
   bool dirty_ = true;
+  bool inkCentred_ = false;
+  float inkShift_ = 0;
   // Where the rendered image sits relative to the content box, in points (it has margins for
   // the shadow and the stroke).
   Rect imageBox_;

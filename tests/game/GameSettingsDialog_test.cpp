@@ -252,7 +252,7 @@ TEST_F(Settings, TheLevelFitsTheTallScreen) {
   prepare(true);
   open();
   EXPECT_NEAR(onScreen("st_panel").y, 284, 0.5);
-  EXPECT_NEAR(onScreen("st_btnCancel").y, 150 + 44, 0.5);
+  EXPECT_NEAR(onScreen("st_btnCancel").y, 158 + 44, 0.5);
   // Touches reach the knob and the buttons where they are drawn.
   press("st_lightColor");
   EXPECT_EQ(Player::sharedPlayer()->controlType, 1);

@@ -22,14 +22,18 @@ struct PageCase {
   const char* text;
 };
 
+// The first page (the one a first run shows) teaches the core action.
 const PageCase kPageCases[] = {
-    {{"hp_gameboard", "hp_hand"}, Point(218, 313), "Tap pictures to zoom in/out."},
-    {{"hp_settings"}, Point(), "Different color schemes can\nbe selected on settings menu."},
+    {{"hp_gameboard", "hp_hand"},
+     Point(45, 265),
+     "Find the word that names a picture: drag from its first letter to its last, or tap the first and then the "
+     "last letter. An enlarged picture shows the first letter."},
+    {{"hp_gameboard", "hp_hand"}, Point(218, 313), "Tap a picture to enlarge it, and tap it again to make it small."},
     {{"hp_gameboard", "hp_hand"},
      Point(240, 252),
-     "Tap magnifying glass to cast\nauto-spell. One will be awarded after\neach level, for a maximum of 5."},
-    {{"hp_language"}, Point(), "Preferred language can be chosen\non Main Menu, more languages\nwill be available soon."},
-    {{"hp_gameboard", "hp_hand"}, Point(183, 257), "The first letter will be shown\non a zoomed in picture as a clue."},
+     "Tap the magnifying glass and a word is spelt for you. You earn one after each level, up to 5."},
+    {{"hp_settings"}, Point(), "Choose the colours of the board in the settings."},
+    {{"hp_language"}, Point(), "Choose the language on the main menu: swipe or tap the arrows."},
 };
 
 class Help : public ::testing::TestWithParam<bool> {

@@ -10,7 +10,10 @@
 #include "KeyValueStore.h"
 #include "MainMenu.h"
 #include "Player.h"
+#include "LabelTTF.h"
+#include "LevelLoader.h"
 #include "QZLabelTTF.h"
+#include "YNDialog.h"
 #include "ScreenTestSupport.h"
 
 namespace {
@@ -53,10 +56,10 @@ TEST_F(Menu, ArrowsStepTheLanguageAndWrap) {
     int from, to;
     const char* shown;
   };
-  const Step steps[] = {{"mm_btnLeft", 1, 5, "Indonesian"}, {"mm_btnLeft", 5, 4, "日本語"},
+  const Step steps[] = {{"mm_btnLeft", 1, 5, "Bahasa Indonesia"}, {"mm_btnLeft", 5, 4, "日本語"},
                         {"mm_btnLeft", 2, 1, "English"},    {"mm_btnRight", 5, 1, "English"},
                         {"mm_btnRight", 1, 2, "繁體中文"},  {"mm_btnRight", 2, 3, "简体中文"},
-                        {"mm_btnRight", 4, 5, "Indonesian"}};
+                        {"mm_btnRight", 4, 5, "Bahasa Indonesia"}};
   for (const Step& s : steps) {
     player()->subGameMode = s.from;
     game.runner().audio()->clear();
@@ -70,7 +73,7 @@ TEST_F(Menu, ArrowsStepTheLanguageAndWrap) {
   player()->subGameMode = 9;
   menu->QZButtonClickedForUniqueName("mm_btnRight");
   EXPECT_EQ(player()->subGameMode, 9);
-  EXPECT_EQ(languageLabel(), "Indonesian");
+  EXPECT_EQ(languageLabel(), "Bahasa Indonesia");
   // The change is in memory only.
   EXPECT_EQ(Engine::get().store().getIntegerForKey("SubGameMode", 1), 1);
 }
@@ -132,25 +135,71 @@ TEST_F(Menu, PlayKeepsALaterLevelAndItsHints) {
   EXPECT_EQ(player()->gameHints, 4);
 }
 
-TEST_F(Menu, PlayClearsTheSavedGameOnlyWhenTheLanguageChanged) {
+// Play in another language than the menu opened with throws the game in progress away, but only
+// after a Yes to the question, asked in the chosen language.
+TEST_F(Menu, ALanguageSwitchAsksBeforeTheGameInProgressIsLost) {
   struct Case {
     std::vector<const char*> buttons;
-    bool cleared;
+    bool inProgress;     // a saved board before Play
+    const char* answer;  // the question's button, null when no question is expected
+    bool cleared;        // the saved game's lists emptied
   };
-  const Case cases[] = {{{}, false}, {{"mm_btnRight"}, true}, {{"mm_btnRight", "mm_btnLeft"}, false}};
+  const Case cases[] = {{{}, true, nullptr, false},
+                        {{"mm_btnRight", "mm_btnLeft"}, true, nullptr, false},
+                        {{"mm_btnRight"}, false, nullptr, true},  // nothing in progress: no question
+                        {{"mm_btnRight"}, true, "st_btnNO", false},
+                        {{"mm_btnRight"}, true, "st_btnYES", true}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.buttons.size() << " steps, answer " << (c.answer ? c.answer : "none"));
     player()->subGameMode = 1;
     game.show(MainMenu::scene());
     menu = game.screen<MainMenu>();
     player()->gameMode = Player::kPuzzleMode;
     player()->setGameLevel(3);
-    player()->setLevelBoardString("A~B~C~D~0~0~0~0");
+    player()->setLevelBoardString(c.inProgress ? "A~B~C~D~0~0~0~0" : "");
     player()->saveGalleryList("1,2,3", "PicID");
     for (const char* b : c.buttons) menu->QZButtonClickedForUniqueName(b);
     menu->QZButtonClickedForUniqueName("mm_btnPlay");
-    EXPECT_EQ(player()->levelBoardString().empty(), c.cleared) << c.buttons.size();
-    EXPECT_EQ(player()->readGalleryList("PicID").empty(), c.cleared) << c.buttons.size();
+    YNDialog* question = nullptr;
+    for (Node* child : menu->getChildren())
+      if (auto* d = dynamic_cast<YNDialog*>(child)) question = d;
+    ASSERT_EQ(question != nullptr, c.answer != nullptr);
+    if (question) {
+      auto* message = dynamic_cast<QZLabelTTF*>(question->getLoader()->spriteWithUniqueName("message"));
+      ASSERT_TRUE(message && message->getLabel());
+      EXPECT_EQ(message->getLabel()->getString(), "要用繁體中文開始新遊戲嗎？目前的進度將會遺失。");
+      EXPECT_FALSE(menu->isBackKeyEnabled());
+      question->QZButtonClickedForUniqueName(c.answer);
+      game.runner().stepSeconds(1);
+    }
+    EXPECT_EQ(player()->levelBoardString().empty(), c.cleared || !c.inProgress);
+    EXPECT_EQ(player()->readGalleryList("PicID").empty(), c.cleared);
+    const bool stayed = c.answer && std::string(c.answer) == "st_btnNO";
+    game.runner().step();
+    EXPECT_EQ(game.screen<MainMenu>() != nullptr, stayed);
+    if (stayed) EXPECT_TRUE(game.screen<MainMenu>()->isBackKeyEnabled());
   }
+}
+
+// The menu's texts follow the language as it is chosen: the CJK names and Play are centred on
+// their plates by their ink.
+TEST_F(Menu, ItsTextsFollowTheChosenLanguage) {
+  auto shown = [&](const char* name) {
+    auto* label = dynamic_cast<QZLabelTTF*>(game.sprite(name));
+    return label && label->getLabel() ? label->getLabel()->getString() : std::string();
+  };
+  player()->subGameMode = 3;
+  menu->QZButtonClickedForUniqueName("mm_btnRight");
+  EXPECT_EQ(shown("languages"), "日本語");
+  EXPECT_EQ(shown("mm_lblPlay"), "プレイ");
+  EXPECT_EQ(shown("GameTitle_twoLines"), "絵を見て\n言葉さがし");
+  menu->QZButtonClickedForUniqueName("mm_btnRight");
+  EXPECT_EQ(shown("mm_lblPlay"), "Main");
+  EXPECT_EQ(shown("languages"), "Bahasa Indonesia");
+  // Play's caption rides on its button.
+  EXPECT_EQ(game.sprite("mm_lblPlay")->getParent(), game.sprite("mm_btnPlay"));
+  menu->QZButtonClickedForUniqueName("mm_btnRight");
+  EXPECT_EQ(shown("mm_lblPlay"), "Play");
 }
 
 TEST_F(Menu, TheBackKeySavesAndEndsTheRun) {

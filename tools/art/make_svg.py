@@ -76,14 +76,13 @@ def pill(w, h, top, bottom, edge, label=None, size=None, r=None, fg="#fff"):
     return body, lin(gid, top, bottom)
 
 
-def panel(w, h, face=CREAM, edge=NAVY, r=16, title=None):
-    """A dialog panel: soft shadow, coloured rim, cream face."""
+def panel(w, h, face=CREAM, edge=NAVY, r=16, tab=False):
+    """A dialog panel: soft shadow, coloured rim, cream face; a tab at the top for a title label."""
     body = (f'<rect x="3" y="5" width="{w - 6:g}" height="{h - 6:g}" rx="{r:g}" fill="#000" opacity="0.22"/>'
             f'<rect x="2" y="2" width="{w - 4:g}" height="{h - 6:g}" rx="{r:g}" fill="{edge}"/>'
             f'<rect x="6" y="6" width="{w - 12:g}" height="{h - 14:g}" rx="{r - 4:g}" fill="{face}"/>')
-    if title:
-        body += (f'<rect x="{w / 2 - 80:g}" y="0" width="160" height="30" rx="15" fill="{ORANGE}"/>'
-                 + shadow_text(w / 2, 21, 16, title))
+    if tab:
+        body += f'<rect x="{w / 2 - 80:g}" y="0" width="160" height="30" rx="15" fill="{ORANGE}"/>'
     return body
 
 
@@ -325,8 +324,6 @@ def make_mm():
     for dx, dy, c in ((0, 3, NAVY_D), (0, 0, YELLOW)):
         logo += text(120 + dx, 50 + dy, 46, "Orvelle", c, extra='letter-spacing="1"')
     add("mm", "mm_title", 240, 64, logo)
-    add("mm", "GameTitle_twoLines", 200, 44,
-        shadow_text(100, 18, 15, "Picture") + shadow_text(100, 38, 15, "Word Search", "#ffd7a0"))
     add("mm", "mm_bulbOff", 14, 14,
         '<circle cx="7" cy="7" r="6.5" fill="#5a4a2a"/><circle cx="7" cy="7" r="5" fill="#8a7448"/>'
         '<circle cx="5.5" cy="5.3" r="1.6" fill="#fff" opacity="0.25"/>')
@@ -334,7 +331,7 @@ def make_mm():
         '<circle cx="7" cy="7" r="7" fill="url(#bo)"/><circle cx="7" cy="7" r="4.6" fill="#fff6c0"/>'
         '<circle cx="5.6" cy="5.4" r="1.6" fill="#fff"/>',
         rad("bo", [(0, "#fff3a0", 1), (0.6, "#ffd23f", 0.9), (1, "#ff9300", 0)]))
-    b, d = pill(160, 54, "#6fe070", GREEN_D, "#2a6d2e", "Play", 24)
+    b, d = pill(160, 54, "#6fe070", GREEN_D, "#2a6d2e")
     add("mm", "mm_btnPlay", 160, 54, b, d)
     for name, icon, face, edge in (("mm_btnSt", gear(), TEAL, TEAL_D), ("mm_btnQZ", globe(), "#6f8cff", "#3d56b8"),
                                    ("mm_btnAchievement", trophy(), ORANGE, ORANGE_D)):
@@ -355,18 +352,18 @@ def make_mm():
 # ---------------------------------------------------------------- dialogs
 def make_dialogs():
     add("lo", "lo_panel", 280, 320, panel(280, 320))
-    b, d = pill(230, 44, ORANGE, ORANGE_D, "#a85400", "Level Complete!", 17, r=12)
+    b, d = pill(230, 44, ORANGE, ORANGE_D, "#a85400", r=12)
     add("lo", "lo_header", 230, 44, b, d)
     add("lo", "lo_scorePlate", 220, 30,
         '<rect x="0.5" y="0.5" width="219" height="29" rx="10" fill="#e8eefc" stroke="#c4d0ee"/>')
-    b, d = pill(140, 48, "#6fe070", GREEN_D, "#2a6d2e", "Next", 20)
+    b, d = pill(140, 48, "#6fe070", GREEN_D, "#2a6d2e")
     add("lo", "lo_btnNext", 140, 48, b, d)
     b, d = circle_button(36, TEAL, TEAL_D, icon_at(36, magnifier(), 0.6))
     add("lo", "lo_hint", 36, 36, b, d)
     add("lo", "lo_hintAwarded", 170, 26,
-        f'<rect x="0" y="0" width="170" height="26" rx="13" fill="{TEAL}"/>' + shadow_text(85, 18, 13, "+1 Hint awarded!"))
+        f'<rect x="0" y="0" width="170" height="26" rx="13" fill="{TEAL}"/>')
 
-    add("st", "st_panel", 280, 340, panel(280, 340, title="Settings"))
+    add("st", "st_panel", 280, 340, panel(280, 340, tab=True))
     add("st", "st_sfxTrackBg", 200, 14,
         '<rect x="0.5" y="0.5" width="199" height="13" rx="6.5" fill="#d9e1f2" stroke="#b5c2e0"/>')
     add("st", "st_sfxTrack", 200, 14,
@@ -375,26 +372,25 @@ def make_dialogs():
     b, d = circle_button(30, "#ffffff", "#9fb0d8", '<circle cx="15" cy="15" r="5" fill="#ff9300"/>')
     add("st", "st_sfxKnob", 30, 30, b, d)
     add("st", "st_iconSound", 24, 24, speaker(NAVY))
-    for name, face, tile, letter, label in (("st_darkColor", "#0d1535", "#1b275a", YELLOW, "Dark"),
-                                            ("st_lightColor", "#ffffff", "#edf3ff", NAVY, "Light")):
+    for name, face, tile, letter in (("st_darkColor", "#0d1535", "#1b275a", YELLOW),
+                                     ("st_lightColor", "#ffffff", "#edf3ff", NAVY)):
         body = (f'<rect x="1" y="3" width="94" height="60" rx="10" fill="#000" opacity="0.25"/>'
                 f'<rect x="1" y="1" width="94" height="60" rx="10" fill="{face}" stroke="#9fb6e6" stroke-width="1.5"/>')
         for i, ch in enumerate("ABC"):
             body += (f'<rect x="{10 + i * 26}" y="8" width="22" height="22" rx="4" fill="{tile}"/>'
                      + text(21 + i * 26, 25, 15, ch, letter))
-        body += text(48, 52, 14, label, letter)
         add("st", name, 96, 64, body)
-    b, d = pill(180, 40, RED, RED_D, "#8a2416", "Reset Game", 16, r=12)
+    b, d = pill(180, 40, RED, RED_D, "#8a2416", r=12)
     add("st", "st_btnResetGame", 180, 40, b, d)
-    b, d = pill(180, 40, "#6fe070", GREEN_D, "#2a6d2e", "Close", 16, r=12)
+    b, d = pill(180, 40, "#6fe070", GREEN_D, "#2a6d2e", r=12)
     add("st", "st_btnCancel", 180, 40, b, d)
     b, d = circle_button(44, "#6f8cff", "#3d56b8", icon_at(44, house()))
     add("st", "st_btnMainMenu", 44, 44, b, d)
 
     add("yn", "yn_panel", 260, 170, panel(260, 170))
-    b, d = pill(100, 40, RED, RED_D, "#8a2416", "Yes", 17, r=12)
+    b, d = pill(100, 40, RED, RED_D, "#8a2416", r=12)
     add("yn", "yn_btnYes", 100, 40, b, d)
-    b, d = pill(100, 40, "#6fe070", GREEN_D, "#2a6d2e", "No", 17, r=12)
+    b, d = pill(100, 40, "#6fe070", GREEN_D, "#2a6d2e", r=12)
     add("yn", "yn_btnNo", 100, 40, b, d)
 
 
@@ -439,7 +435,7 @@ def make_hp():
         '<path d="M11 4c3 0 4.5 2 4.5 4.5V24l2-1c2-4 6-4 7.5-1 2-3 6-3 7.5 0 2-2 6-1.5 6.5 2V40c0 7-5 13-13 13h-4'
         'c-5 0-8-2-11-6L4 36c-2-3 1-6 4-4l2.5 2V8.5C6.5 6 8 4 11 4z" fill="#ffe0bd" stroke="#8a5a2b" stroke-width="2" stroke-linejoin="round"/>'
         '<path d="M25 24v8M32.5 24v8" stroke="#8a5a2b" stroke-width="1.6" stroke-linecap="round"/></g>')
-    body = panel(220, 160) + text(110, 30, 14, "Settings", NAVY)
+    body = panel(220, 160)
     for i, (face, tile, letter) in enumerate((("#0d1535", "#1b275a", YELLOW), ("#ffffff", "#edf3ff", NAVY))):
         x = 22 + i * 94
         body += f'<rect x="{x}" y="44" width="82" height="54" rx="8" fill="{face}" stroke="#9fb6e6" stroke-width="1.5"/>'
@@ -454,16 +450,15 @@ def make_hp():
     for cx, dirn in ((20, "left"), (220, "right")):
         body += (f'<circle cx="{cx}" cy="44" r="17" fill="{ORANGE}"/>'
                  f'<g transform="translate({cx - 10},34) scale(0.83)">{arrow(dirn)}</g>')
-    body += (text(120, 84, 10, "swipe or tap the arrows", INK))
     add("hp", "hp_language", 240, 90, body)
     add("hp", "hp_panel", 296, 110, panel(296, 110, r=14))
-    b, d = pill(150, 48, "#6fe070", GREEN_D, "#2a6d2e", "Let's play!", 19)
+    b, d = pill(150, 48, "#6fe070", GREEN_D, "#2a6d2e")
     add("hp", "hp_btnPlay", 150, 48, b, d)
 
 
 # ---------------------------------------------------------------- achievements, loading, debug
 def make_others():
-    b, d = pill(250, 46, ORANGE, ORANGE_D, "#a85400", "Achievements", 19, r=14)
+    b, d = pill(250, 46, ORANGE, ORANGE_D, "#a85400", r=14)
     add("ac", "ac_header", 250, 46, b, d)
     add("ac", "ac_listFrame", 300, 380,
         '<rect x="2" y="4" width="296" height="375" rx="16" fill="#000" opacity="0.3"/>'
