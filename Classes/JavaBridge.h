@@ -1,80 +1,74 @@
 #pragma once
-// Calls from the game into the host activity's static Java methods, and the process's Java VM.
+// The game's calls into its host: the social network session and its replies, the maker's web
+// page and the store's rating page.
 //
-// Every outgoing call looks the activity class and the method up anew, converts its arguments
-// (ints as Java ints, UTF-8 texts as new Java strings), calls the static method and deletes the
-// local references it made. Without a Java VM, on a thread the VM does not know, or when the class
-// or the method is missing, a call does nothing and gives its neutral result: false for the
-// boolean call, "" for the string calls. A Java exception thrown by an activity method is logged
-// and cleared, so that the next JNI call starts clean.
-#include <cstdint>
+// The game calls JavaBridge::current(). Inside the Java host the library's load hook installs the
+// JNI implementation (platform/jni/JniJavaBridge.h), which calls the activity's static methods of
+// the same names. Everywhere else (desktop player, headless runner, browser) the plain
+// implementation answers: false for the session, "" for every reply, nothing for the other calls.
+// Texts are UTF-8 both ways.
 #include <string>
 
-// The JNI types, declared here so that game code need not see jni.h.
-struct JavaVM_;
-struct JNIEnv_;
-class _jstring;
-using JavaVM = JavaVM_;
-using JNIEnv = JNIEnv_;
-using jstring = _jstring*;
-
-/// The activity class that carries the static methods and the native callbacks (JNI form).
-inline constexpr const char* kActivityClassName = "org/orvelle/game/OrvelleActivity";
-
-/// The process's Java VM as the library's load hook (or a test) handed it over. Not owned.
-class JavaVMHolder {
+class JavaBridge {
  public:
-  /// Stores the VM (null forgets it); every later outgoing call uses it.
-  static void set(JavaVM* vm);
-  /// The stored VM, or null.
-  static JavaVM* get();
+  /// The installed bridge, or the plain one while none is installed.
+  static JavaBridge& current();
+  /// Makes `bridge` the one current() gives; null goes back to the plain one. Not owned: the
+  /// bridge outlives every call made through it.
+  static void install(JavaBridge* bridge);
+
+  virtual ~JavaBridge() = default;
+
+  /// The social network session is valid.
+  virtual bool isSessionValid() = 0;
+  virtual void login() = 0;
+  /// Posts the score; `alsoGet`: fetch the scores afterwards.
+  virtual void postScore(int score, bool alsoGet) = 0;
+  /// Posts to the player's wall (the two ints in order); the silent form without a dialog.
+  virtual void postToWall(int first, int second) = 0;
+  virtual void postToWallSilent(int first, int second) = 0;
+  virtual void postAchievement(int achievement, const std::string& text) = 0;
+  /// Asks for the scores, the friend list, the requests; each reply comes back through a native
+  /// callback that pulls it with the matching getter below.
+  virtual void showScores() = 0;
+  virtual void showFriendLists() = 0;
+  virtual void showRequests() = 0;
+  /// The latest replies and the signed-in user's id, "" for none.
+  virtual std::string scoresResponse() = 0;
+  virtual std::string friendListsResponse() = 0;
+  virtual std::string requestsResponse() = 0;
+  virtual std::string currentUserUid() = 0;
+  /// Sends a request of this type to the user; deletes a received request.
+  virtual void sendRequest(const std::string& uid, int type) = 0;
+  virtual void deleteRequest(const std::string& requestId) = 0;
+  /// Opens the maker's web page.
+  virtual void openURL() = 0;
+  /// Opens the store page for rating the app.
+  virtual void rateApp() = 0;
 };
 
-/// A Java string as standard UTF-8 (supplementary characters as four bytes); "" for null.
-std::string javaStringToUtf8(JNIEnv* env, jstring text);
-/// A new local Java string from UTF-8 text (invalid bytes become U+FFFD); the caller deletes it.
-jstring utf8ToJavaString(JNIEnv* env, const std::string& text);
+/// The maker's web page, which openURL opens.
+inline constexpr const char* kMakerPageUrl = "https://orvelle.org/";
 
-#if defined(__clang__)
-#pragma clang diagnostic push
-#pragma clang diagnostic ignored "-Wreturn-type-c-linkage"
-#endif
-extern "C" {
-/// "facebook_IsSessionValid" ()Z: the social network session is valid; false without the method.
-bool facebook_IsSessionValidJNI();
-/// "facebook_login" ()V.
-void facebook_loginJNI();
-/// "facebook_postScore" (II)V: the score, then 1 to fetch the scores afterwards or 0.
-void facebook_postScoreJNI(int score, int alsoGet);
-/// "facebook_postToWall" (II)V: the two ints in order.
-void facebook_postToWallJNI(int first, int second);
-/// "facebook_postToWallSilent" (II)V: the two ints in order.
-void facebook_postToWallSilentJNI(int first, int second);
-/// "facebook_postAchievement" (ILjava/lang/String;)V: the int, then the text.
-void facebook_postAchievementJNI(int achievement, const char* text);
-/// "facebook_showScores" ()V.
-void facebook_showScoresJNI();
-/// "facebook_showFriendLists" ()V.
-void facebook_showFriendListsJNI();
-/// "facebook_showRequests" ()V.
-void facebook_showRequestsJNI();
-/// "facebook_getScoresResponse" ()Ljava/lang/String;: the scores reply, "" for none.
-std::string facebook_getScoresResponseJNI();
-/// "facebook_getFriendListsResponse" ()Ljava/lang/String;: the friend list, "" for none.
-std::string facebook_getFriendListsResponseJNI();
-/// "facebook_getRequestsResponse" ()Ljava/lang/String;: the requests reply, "" for none.
-std::string facebook_getRequestsResponseJNI();
-/// "facebook_getCurrentUserUID" ()Ljava/lang/String;: the signed-in user's id, "" for none.
-std::string facebook_getCurrentUserUIDJNI();
-/// "facebook_sendRequest" (Ljava/lang/String;I)V: the recipient's id, then the request type.
-void facebook_sendRequestJNI(const char* uid, int type);
-/// "facebook_deleteRequest" (Ljava/lang/String;)V: the request id.
-void facebook_deleteRequestJNI(const char* requestId);
-/// "openURL" ()V: opens the maker's web page.
-void openURLJNI();
-/// "rateApp" ()V: opens the store page for rating the app.
-void rateAppJNI();
-}
-#if defined(__clang__)
-#pragma clang diagnostic pop
-#endif
+/// The bridge without a host: every call gives its neutral result, except openURL, which opens the
+/// maker's page in the desktop's browser (SDL_OpenURL; a new tab in the browser build).
+class PlainJavaBridge final : public JavaBridge {
+ public:
+  bool isSessionValid() override { return false; }
+  void login() override {}
+  void postScore(int, bool) override {}
+  void postToWall(int, int) override {}
+  void postToWallSilent(int, int) override {}
+  void postAchievement(int, const std::string&) override {}
+  void showScores() override {}
+  void showFriendLists() override {}
+  void showRequests() override {}
+  std::string scoresResponse() override { return ""; }
+  std::string friendListsResponse() override { return ""; }
+  std::string requestsResponse() override { return ""; }
+  std::string currentUserUid() override { return ""; }
+  void sendRequest(const std::string&, int) override {}
+  void deleteRequest(const std::string&) override {}
+  void openURL() override;
+  void rateApp() override {}
+};

@@ -110,50 +110,50 @@ bool QZFBUtil::init() {
   return true;
 }
 
-bool QZFBUtil::FB_isLogined() { return facebook_IsSessionValidJNI(); }
+bool QZFBUtil::FB_isLogined() { return JavaBridge::current().isSessionValid(); }
 
-void QZFBUtil::FB_Login() { facebook_loginJNI(); }
+void QZFBUtil::FB_Login() { JavaBridge::current().login(); }
 
 void QZFBUtil::FB_PostToWall(long a, long b) {
   if (Player* player = Player::sharedPlayer()) player->isFacebookPosted = true;
-  facebook_postToWallJNI(static_cast<int>(b), static_cast<int>(a));
+  JavaBridge::current().postToWall(static_cast<int>(b), static_cast<int>(a));
 }
 
 void QZFBUtil::FB_PostToWallSilent(long a, long b) {
   if (Player* player = Player::sharedPlayer()) player->isFacebookPosted = true;
-  facebook_postToWallSilentJNI(static_cast<int>(b), static_cast<int>(a));
+  JavaBridge::current().postToWallSilent(static_cast<int>(b), static_cast<int>(a));
 }
 
 void QZFBUtil::processSendScore(long score, bool alsoGet) {
-  facebook_postScoreJNI(static_cast<int>(score), alsoGet ? 1 : 0);
+  JavaBridge::current().postScore(static_cast<int>(score), alsoGet);
 }
 
 void QZFBUtil::FB_SendScore(long score) { processSendScore(score, false); }
 
 void QZFBUtil::FB_SendAndGetScores(long score) {
-  facebook_showFriendListsJNI();
+  JavaBridge::current().showFriendLists();
   processSendScore(score, true);
 }
 
 void QZFBUtil::FB_GetScores() {
   scoresLoaded = false;
-  facebook_showFriendListsJNI();
-  facebook_showScoresJNI();
+  JavaBridge::current().showFriendLists();
+  JavaBridge::current().showScores();
 }
 
 void QZFBUtil::FB_GetRequests() {
   requestsLoaded = false;
-  facebook_showRequestsJNI();
+  JavaBridge::current().showRequests();
 }
 
 void QZFBUtil::FB_SendRequest(const std::string& uid, REQUEST_TYPE type) {
-  facebook_sendRequestJNI(uid.c_str(), static_cast<int>(type));
+  JavaBridge::current().sendRequest(uid, static_cast<int>(type));
 }
 
 void QZFBUtil::FB_DeleteRequests(const std::string& uid, REQUEST_TYPE type) {
   for (int i = 0; i < m_requestAllCount; ++i) {
     const STRUCT_REQUEST_ENTRY& entry = allRequests[i];
-    if (entry.fromUID == uid && entry.type == type) facebook_deleteRequestJNI(entry.requestId.c_str());
+    if (entry.fromUID == uid && entry.type == type) JavaBridge::current().deleteRequest(entry.requestId);
   }
 }
 
@@ -172,7 +172,7 @@ long QZFBUtil::getLeaderboardEntryMaxScore() const {
 }
 
 bool QZFBUtil::isMySelf(const std::string& uid) {
-  currentUserUID = facebook_getCurrentUserUIDJNI();
+  currentUserUID = JavaBridge::current().currentUserUid();
   return !currentUserUID.empty() && uid == currentUserUID;
 }
 
@@ -213,7 +213,7 @@ bool QZFBUtil::isAllowToReceive(const std::string& uid, REQUEST_TYPE type) const
 
 void QZFBUtil::fbOnLoadedScores() {
   logLine("fbOnLoadedScores");
-  const std::string text = facebook_getScoresResponseJNI();
+  const std::string text = JavaBridge::current().scoresResponse();
   logLine("string from Java: %s", text.c_str());
   Json::Value root;
   const Json::Value* data = nullptr;
@@ -249,7 +249,7 @@ void QZFBUtil::fbOnLoadedScores() {
 }
 
 void QZFBUtil::FB_RandomFriend() {
-  const std::string text = facebook_getFriendListsResponseJNI();
+  const std::string text = JavaBridge::current().friendListsResponse();
   Json::Value root;
   const Json::Value* data = nullptr;
   if (!parseReply(text, root) || !dataArray(root, data)) return;
@@ -302,7 +302,7 @@ void QZFBUtil::FB_PostGetScores() {
 
 void QZFBUtil::fbOnLoadedRequests() {
   logLine("fbOnLoadedRequests");
-  const std::string text = facebook_getRequestsResponseJNI();
+  const std::string text = JavaBridge::current().requestsResponse();
   logLine("string from Java: %s", text.c_str());
   Json::Value root;
   const Json::Value* data = nullptr;

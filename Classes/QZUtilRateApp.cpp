@@ -4,7 +4,7 @@
 #include "Player.h"
 #include "QZUtil.h"
 
-void (*QZUtil::rateAppRequest)() = rateAppJNI;
+void (*QZUtil::rateAppRequest)() = [] { JavaBridge::current().rateApp(); };
 
 void QZUtil::checkAndRateApp() {
   Player* player = Player::sharedPlayer();

@@ -4,7 +4,7 @@
 #include <deque>
 #include <string>
 
-#include "JavaBridge.h"
+#include "JniJavaBridge.h"
 
 namespace fuzz {
 namespace {

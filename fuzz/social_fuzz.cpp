@@ -10,7 +10,7 @@
 #include "AutoreleasePool.h"
 #include "FakeJni.h"
 #include "FuzzSupport.h"
-#include "JavaBridge.h"
+#include "JniJavaBridge.h"
 #include "PictureDownloader.h"
 #include "QZFBUtil.h"
 
@@ -18,6 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::setUpOnce();
   static bool ready = [] {
     JavaVMHolder::set(fuzz::FakeJni::get().vm());
+    JavaBridge::install(&JniJavaBridge::instance());
     // Downloads are refused at once: nothing listens on the discard port of the loopback.
     PictureDownloader::setEndpointHost("127.0.0.1:9");
     PictureDownloader::setTimeouts(50, 50);

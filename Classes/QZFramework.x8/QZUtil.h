@@ -95,7 +95,7 @@ class QZUtil : public RefCounted {
   /// Defined by the game layer (Classes/QZUtilRateApp.cpp), which owns the profile and the Java
   /// bridge; only game code calls it.
   void checkAndRateApp();
-  /// The rating request checkAndRateApp makes: the Java bridge's rateAppJNI (tests replace it).
+  /// The rating request checkAndRateApp makes: the Java bridge's rateApp (tests replace it).
   /// Defined with checkAndRateApp in the game layer.
   static void (*rateAppRequest)();
 

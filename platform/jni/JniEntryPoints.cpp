@@ -5,7 +5,7 @@
 #include "Engine.h"
 #include "GLView.h"
 #include "GameApplication.h"
-#include "JavaBridge.h"
+#include "JniJavaBridge.h"
 #include "Log.h"
 #include "NotificationCenter.h"
 #include "Player.h"
@@ -16,6 +16,7 @@ extern "C" {
 
 JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void* /*reserved*/) {
   JavaVMHolder::set(vm);
+  JavaBridge::install(&JniJavaBridge::instance());
   return JNI_VERSION_1_4;
 }
 

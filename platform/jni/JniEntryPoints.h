@@ -5,7 +5,8 @@
 #include <jni.h>
 
 extern "C" {
-/// The library's load hook: keeps the VM for the bridge and reports JNI 1.4.
+/// The library's load hook: keeps the VM, installs the JNI bridge as the game's Java bridge and
+/// reports JNI 1.4.
 JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void* reserved);
 
 /// The renderer's native init: the first call sets the frame size, creates the application and

@@ -2,7 +2,7 @@
 // process has only one JVM).
 #include <gtest/gtest.h>
 
-#include "JavaBridge.h"
+#include "JniJavaBridge.h"
 #include "Log.h"
 #include "TestJvm.h"
 
@@ -12,12 +12,13 @@ TEST(JavaBridgeWithoutHostClass, CallsGiveNeutralResultsAndLeaveNoPendingExcepti
   JNIEnv* env = testJvm(JvmClassPath::Bare);
   if (env == nullptr) GTEST_SKIP() << "this process's JVM has the host class";
   LogCapture log;
-  EXPECT_FALSE(facebook_IsSessionValidJNI());
+  JavaBridge& bridge = JavaBridge::current();  // the load hook installed the JNI bridge
+  EXPECT_FALSE(bridge.isSessionValid());
   EXPECT_FALSE(env->ExceptionCheck());
-  EXPECT_EQ(facebook_getScoresResponseJNI(), "");
-  EXPECT_EQ(facebook_getCurrentUserUIDJNI(), "");
-  facebook_sendRequestJNI("7", 2);
-  rateAppJNI();
+  EXPECT_EQ(bridge.scoresResponse(), "");
+  EXPECT_EQ(bridge.currentUserUid(), "");
+  bridge.sendRequest("7", 2);
+  bridge.rateApp();
   EXPECT_FALSE(env->ExceptionCheck());
   EXPECT_TRUE(log.lines().empty());  // running without the Java side is silent
 }

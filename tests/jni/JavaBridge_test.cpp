@@ -1,5 +1,5 @@
-// The outgoing bridge calls, in a real JVM with the host activity (and without it).
-#include "JavaBridge.h"
+// The JNI bridge's calls, in a real JVM with the host activity (and without a VM).
+#include "JniJavaBridge.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,8 @@
 #include "TestJvm.h"
 
 namespace {
+
+JniJavaBridge& bridge = JniJavaBridge::instance();
 
 class JavaBridgeTest : public ::testing::Test {
  protected:
@@ -24,29 +26,30 @@ class JavaBridgeTest : public ::testing::Test {
 TEST(JavaBridgeWithoutVM, EveryCallIsANoOpWithItsNeutralResult) {
   JavaVM* previous = JavaVMHolder::get();
   JavaVMHolder::set(nullptr);
-  EXPECT_FALSE(facebook_IsSessionValidJNI());
-  EXPECT_EQ(facebook_getScoresResponseJNI(), "");
-  EXPECT_EQ(facebook_getFriendListsResponseJNI(), "");
-  EXPECT_EQ(facebook_getRequestsResponseJNI(), "");
-  EXPECT_EQ(facebook_getCurrentUserUIDJNI(), "");
-  facebook_loginJNI();
-  facebook_postAchievementJNI(1, "x");
-  facebook_sendRequestJNI("1", 1);
-  openURLJNI();
-  rateAppJNI();
+  EXPECT_FALSE(bridge.isSessionValid());
+  EXPECT_EQ(bridge.scoresResponse(), "");
+  EXPECT_EQ(bridge.friendListsResponse(), "");
+  EXPECT_EQ(bridge.requestsResponse(), "");
+  EXPECT_EQ(bridge.currentUserUid(), "");
+  bridge.login();
+  bridge.postAchievement(1, "x");
+  bridge.sendRequest("1", 1);
+  bridge.openURL();
+  bridge.rateApp();
   JavaVMHolder::set(previous);
 }
 
-TEST_F(JavaBridgeTest, TheLoadHookStoredTheVM) {
+TEST_F(JavaBridgeTest, TheLoadHookStoredTheVMAndInstalledTheJniBridge) {
   JavaVM* vm = nullptr;
   ASSERT_EQ(env_->GetJavaVM(&vm), JNI_OK);
   EXPECT_EQ(JavaVMHolder::get(), vm);
+  EXPECT_EQ(&JavaBridge::current(), &bridge);
 }
 
 TEST_F(JavaBridgeTest, SessionValidityIsTheHostsAnswer) {
-  EXPECT_FALSE(facebook_IsSessionValidJNI());
+  EXPECT_FALSE(bridge.isSessionValid());
   callHost(env_, "scriptSession", true);
-  EXPECT_TRUE(facebook_IsSessionValidJNI());
+  EXPECT_TRUE(bridge.isSessionValid());
   EXPECT_EQ(takeHostCalls(env_), "facebook_IsSessionValid\nfacebook_IsSessionValid");
 }
 
@@ -56,23 +59,23 @@ TEST_F(JavaBridgeTest, EveryCallReachesItsMethodWithItsArgumentsInOrder) {
     const char* recorded;
   };
   const Case cases[] = {
-      {[] { facebook_loginJNI(); }, "facebook_login"},
-      {[] { facebook_postScoreJNI(1234, 1); }, "facebook_postScore 1234 1"},
-      {[] { facebook_postScoreJNI(-5, 0); }, "facebook_postScore -5 0"},
-      {[] { facebook_postToWallJNI(3, 9); }, "facebook_postToWall 3 9"},
-      {[] { facebook_postToWallSilentJNI(8, 2); }, "facebook_postToWallSilent 8 2"},
-      {[] { facebook_postAchievementJNI(42, "Word Hunter"); }, "facebook_postAchievement 42 Word Hunter"},
-      {[] { facebook_showScoresJNI(); }, "facebook_showScores"},
-      {[] { facebook_showFriendListsJNI(); }, "facebook_showFriendLists"},
-      {[] { facebook_showRequestsJNI(); }, "facebook_showRequests"},
-      {[] { facebook_getScoresResponseJNI(); }, "facebook_getScoresResponse"},
-      {[] { facebook_getFriendListsResponseJNI(); }, "facebook_getFriendListsResponse"},
-      {[] { facebook_getRequestsResponseJNI(); }, "facebook_getRequestsResponse"},
-      {[] { facebook_getCurrentUserUIDJNI(); }, "facebook_getCurrentUserUID"},
-      {[] { facebook_sendRequestJNI("100042", 2); }, "facebook_sendRequest 100042 2"},
-      {[] { facebook_deleteRequestJNI("req_77"); }, "facebook_deleteRequest req_77"},
-      {[] { openURLJNI(); }, "openURL"},
-      {[] { rateAppJNI(); }, "rateApp"},
+      {[] { bridge.login(); }, "facebook_login"},
+      {[] { bridge.postScore(1234, true); }, "facebook_postScore 1234 1"},
+      {[] { bridge.postScore(-5, false); }, "facebook_postScore -5 0"},
+      {[] { bridge.postToWall(3, 9); }, "facebook_postToWall 3 9"},
+      {[] { bridge.postToWallSilent(8, 2); }, "facebook_postToWallSilent 8 2"},
+      {[] { bridge.postAchievement(42, "Word Hunter"); }, "facebook_postAchievement 42 Word Hunter"},
+      {[] { bridge.showScores(); }, "facebook_showScores"},
+      {[] { bridge.showFriendLists(); }, "facebook_showFriendLists"},
+      {[] { bridge.showRequests(); }, "facebook_showRequests"},
+      {[] { bridge.scoresResponse(); }, "facebook_getScoresResponse"},
+      {[] { bridge.friendListsResponse(); }, "facebook_getFriendListsResponse"},
+      {[] { bridge.requestsResponse(); }, "facebook_getRequestsResponse"},
+      {[] { bridge.currentUserUid(); }, "facebook_getCurrentUserUID"},
+      {[] { bridge.sendRequest("100042", 2); }, "facebook_sendRequest 100042 2"},
+      {[] { bridge.deleteRequest("req_77"); }, "facebook_deleteRequest req_77"},
+      {[] { bridge.openURL(); }, "openURL"},
+      {[] { bridge.rateApp(); }, "rateApp"},
   };
   for (const Case& c : cases) {
     c.call();
@@ -81,24 +84,24 @@ TEST_F(JavaBridgeTest, EveryCallReachesItsMethodWithItsArgumentsInOrder) {
 }
 
 TEST_F(JavaBridgeTest, StringRepliesNullGivesEmptyAndTextComesBackAsUtf8) {
-  EXPECT_EQ(facebook_getScoresResponseJNI(), "");  // the host returns null
+  EXPECT_EQ(bridge.scoresResponse(), "");  // the host returns null
   const std::string text = "{\"name\":\"Zo\xc3\xab \xe7\x8c\xab \xf0\x9f\x98\x80\"}";  // Zoë 猫 😀
   callHost(env_, "scriptScores", text.c_str());
   callHost(env_, "scriptFriendLists", "[]");
   callHost(env_, "scriptRequests", "");
   callHost(env_, "scriptCurrentUser", "1000");
-  EXPECT_EQ(facebook_getScoresResponseJNI(), text);
-  EXPECT_EQ(facebook_getFriendListsResponseJNI(), "[]");
-  EXPECT_EQ(facebook_getRequestsResponseJNI(), "");
-  EXPECT_EQ(facebook_getCurrentUserUIDJNI(), "1000");
+  EXPECT_EQ(bridge.scoresResponse(), text);
+  EXPECT_EQ(bridge.friendListsResponse(), "[]");
+  EXPECT_EQ(bridge.requestsResponse(), "");
+  EXPECT_EQ(bridge.currentUserUid(), "1000");
 }
 
 TEST_F(JavaBridgeTest, StringArgumentsArriveAsJavaText) {
-  facebook_sendRequestJNI("\xf0\x9f\x98\x80\xe7\x8c\xab", 1);  // a supplementary character survives
+  bridge.sendRequest("\xf0\x9f\x98\x80\xe7\x8c\xab", 1);  // a supplementary character survives
   EXPECT_EQ(takeHostCalls(env_), "facebook_sendRequest \xf0\x9f\x98\x80\xe7\x8c\xab 1");
-  facebook_deleteRequestJNI(nullptr);
+  bridge.deleteRequest("");
   EXPECT_EQ(takeHostCalls(env_), "facebook_deleteRequest ");
-  facebook_postAchievementJNI(1, "a\xff" "b");  // an invalid byte becomes U+FFFD
+  bridge.postAchievement(1, "a\xff" "b");  // an invalid byte becomes U+FFFD
   EXPECT_EQ(takeHostCalls(env_), "facebook_postAchievement 1 a\xef\xbf\xbd" "b");
 }
 
@@ -106,14 +109,14 @@ TEST_F(JavaBridgeTest, AnExceptionInTheHostIsLoggedAndClearedAndTheNextCallWorks
   callHost(env_, "scriptThrowing", "facebook_IsSessionValid");
   callHost(env_, "scriptSession", true);
   LogCapture log;
-  EXPECT_FALSE(facebook_IsSessionValidJNI());
+  EXPECT_FALSE(bridge.isSessionValid());
   EXPECT_FALSE(env_->ExceptionCheck());
   EXPECT_TRUE(log.contains("facebook_IsSessionValid threw"));
   callHost(env_, "scriptThrowing", "facebook_getScoresResponse");
   callHost(env_, "scriptScores", "{}");
-  EXPECT_EQ(facebook_getScoresResponseJNI(), "");
+  EXPECT_EQ(bridge.scoresResponse(), "");
   callHost(env_, "scriptThrowing", static_cast<const char*>(nullptr));
-  EXPECT_TRUE(facebook_IsSessionValidJNI());
+  EXPECT_TRUE(bridge.isSessionValid());
 }
 
 TEST_F(JavaBridgeTest, AThreadUnknownToTheVMGetsNeutralResultsAndIsNotAttached) {
@@ -123,8 +126,8 @@ TEST_F(JavaBridgeTest, AThreadUnknownToTheVMGetsNeutralResultsAndIsNotAttached) 
   std::string reply = "unset";
   bool attached = true;
   std::thread([&] {
-    valid = facebook_IsSessionValidJNI();
-    reply = facebook_getScoresResponseJNI();
+    valid = bridge.isSessionValid();
+    reply = bridge.scoresResponse();
     void* threadEnv = nullptr;
     attached = JavaVMHolder::get()->GetEnv(&threadEnv, JNI_VERSION_1_4) == JNI_OK;
   }).join();

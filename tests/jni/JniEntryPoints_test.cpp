@@ -6,7 +6,7 @@
 #include "Application.h"
 #include "Engine.h"
 #include "GLView.h"
-#include "JavaBridge.h"
+#include "JniJavaBridge.h"
 #include "KeyValueStore.h"
 #include "NotificationCenter.h"
 #include "Player.h"
@@ -59,7 +59,7 @@ TEST_F(JniEntryPointsTest, AppRatedSetsAndSavesTheFlagAtOnce) {
 TEST_F(JniEntryPointsTest, RatingFromTheStorePageComesBackThroughTheNativeCallback) {
   Player::sharedPlayer()->isGameRated = false;
   callHost(env_, "scriptRateAppReportsRated", true);
-  rateAppJNI();  // game -> activity -> game, on this one thread
+  JavaBridge::current().rateApp();  // game -> activity -> game, on this one thread
   EXPECT_EQ(takeHostCalls(env_), "rateApp");
   EXPECT_TRUE(Player::sharedPlayer()->isGameRated);
   EXPECT_TRUE(storedBool("isGameRated"));

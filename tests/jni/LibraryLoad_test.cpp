@@ -92,13 +92,11 @@ class LibraryLoadTest : public ::testing::Test {
   std::string dataDir_;
 };
 
-TEST_F(LibraryLoadTest, ExportsTheEntryPointsAndTheBridgeUnderPlainNames) {
+TEST_F(LibraryLoadTest, ExportsTheEntryPointsUnderTheirJniNames) {
   for (const char* name :
        {"JNI_OnLoad", "Java_org_orvelle_game_OrvelleRenderer_nativeInit",
         "Java_org_orvelle_game_OrvelleActivity_fbOnLoadedScores", "Java_org_orvelle_game_OrvelleActivity_fbOnLoadedRequests",
-        "Java_org_orvelle_game_OrvelleActivity_fbOnLoadedFriendLists", "Java_org_orvelle_game_OrvelleActivity_appRated",
-        "facebook_IsSessionValidJNI", "facebook_getScoresResponseJNI", "facebook_sendRequestJNI", "openURLJNI",
-        "rateAppJNI"}) {
+        "Java_org_orvelle_game_OrvelleActivity_fbOnLoadedFriendLists", "Java_org_orvelle_game_OrvelleActivity_appRated"}) {
     EXPECT_NE(symbol<void>(name), nullptr) << name;
   }
   auto* onLoad = symbol<jint(JavaVM*, void*)>("JNI_OnLoad");
@@ -108,15 +106,8 @@ TEST_F(LibraryLoadTest, ExportsTheEntryPointsAndTheBridgeUnderPlainNames) {
   EXPECT_EQ(onLoad(vm, nullptr), JNI_VERSION_1_4);
 }
 
-TEST_F(LibraryLoadTest, TheLoadHookGaveTheBridgeTheVM) {
-  auto* sessionValid = symbol<bool()>("facebook_IsSessionValidJNI");
-  ASSERT_NE(sessionValid, nullptr);
-  call("scriptSession", true);
-  EXPECT_TRUE(sessionValid());
-  EXPECT_EQ(takeCalls(), "facebook_IsSessionValid");
-}
-
-TEST_F(LibraryLoadTest, TheActivitysCallbacksReachTheGameByName) {
+// The callbacks pull their replies through the game's Java bridge: the load hook gave it the VM.
+TEST_F(LibraryLoadTest, TheActivitysCallbacksReachTheGameByNameAndItsBridgeCallsBack) {
   call("scriptFriendLists", R"({"data":[{"name":"Dan","uid":104}]})");
   call("deliverScores", R"({"data":[{"user":{"name":"Ann","id":"101"},"score":30}]})");
   call("deliverRequests", R"({"data":[]})");

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 
-#include "JavaBridge.h"
+#include "JniJavaBridge.h"
 #include "JniEntryPoints.h"
 
 namespace {
