@@ -13,6 +13,7 @@
 
 namespace {
 constexpr float kDesignWidth = 320.0f;
+constexpr Color4 kBackgroundColour{21, 38, 89, 255};  // the navy of the title board and the dark board
 constexpr float kDesignHeight = 480.0f;
 constexpr float kTallDesignHeight = 568.0f;
 constexpr double kTallRatio = 1.6;
@@ -45,6 +46,7 @@ bool GameApplication::applicationDidFinishLaunching() {
   director.setDisplayStats(false);
   setAnimationInterval(1.0 / 60);
   director.setDefaultTexturePixelFormat(TexturePixelFormat::RGBA8888);
+  director.setClearColor(kBackgroundColour);  // also the bars beside the design in a wider window
   // The design scaling reads the design size: a helper made before launch reads it again.
   if (QZUtil* util = QZUtil::sharedManager()) util->transformationInit();
   director.runWithScene(Loading::scene());

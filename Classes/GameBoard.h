@@ -175,6 +175,9 @@ class GameBoard : public LayerNoAd {
  protected:
   GameBoard() = default;
   void openSettingsDialog();
+  /// The "Menu" text beside the gear is a button too: it opens the settings as the gear does.
+  void addMenuTextButton();
+  void menuTextClicked(RefCounted*);
   void goToMainMenu();
   bool onBoard(Point tile) const { return tile.x >= 0 && tile.y >= 0; }
   void detachSelectionAndFade();

@@ -1,7 +1,9 @@
 // What the game scene shows: the background in the light or dark scheme, the board node that
 // slides in with the letter tiles, the letters and progress labels, pop-up and transition texts,
 // the letter effects of a found word, the background particle, and the scoring of a word.
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "ActionEase.h"
 #include "ActionInstant.h"
@@ -14,10 +16,12 @@
 #include "LevelLoader.h"
 #include "LevelSprite.h"
 #include "Log.h"
+#include "Menu.h"
 #include "ObjectArray.h"
 #include "ParticleSystem.h"
 #include "Player.h"
 #include "QZMath.h"
+#include "QZMusicBox.h"
 #include "QZPlaySFX.h"
 #include "QZRemoveFromParentAndCleanUp.h"
 #include "QZString.h"
@@ -91,7 +95,29 @@ void GameBoard::setupBackground() {
   if (!lettersLabel_ || !progressLabel_) logLine("GameBoard: the level has no \"spelt\" or \"score\" label");
   setLabelText(progressLabel_, "0/0");
   QZHideUIElements("test_next", "test_fastforward", "test_previous", "test_rewind", "test_ok", "test_cancel", nullptr);
+  // The developer eye button only for developers (the player's --developer sets this).
+  if (!std::getenv("ORVELLE_DEVELOPER")) QZHideUIElements("test_show", nullptr);
+  addMenuTextButton();
   changeColorProfile();
+}
+
+void GameBoard::addMenuTextButton() {
+  LevelSprite* text = getLoader() ? getLoader()->spriteWithUniqueName("menu") : nullptr;
+  if (!text || !text->getParent()) return;
+  // An item over the text, a little taller than it, in a menu whose origin is the text's parent's.
+  MenuItem* item = MenuItem::create(this, selector_object(GameBoard::menuTextClicked));
+  const Rect box = text->boundingBox();
+  item->setContentSize(Size(box.size.width + 8, std::max(box.size.height + 8, 30.0f)));
+  item->setPosition(Point(box.origin.x + box.size.width / 2, box.origin.y + box.size.height / 2));
+  Menu* menu = Menu::create({item});
+  menu->setPosition(Point(0, 0));
+  text->getParent()->addChild(menu, text->getZOrder());
+}
+
+void GameBoard::menuTextClicked(RefCounted*) {
+  if (!isActive_) return;  // a dialog is over the scene
+  QZMusicBox::sharedEngine()->playEffect("UIClick.mp3");
+  QZButtonClickedForUniqueName("gp_btnDarkSt");  // either gear: both open the settings
 }
 
 Color3 GameBoard::currentColor() const { return player_ && player_->controlType != 0 ? kLightLetters : kDarkLetters; }

@@ -82,7 +82,7 @@ void Director::mainLoop(float dt) {
     }
     if (running_) {
       Renderer& renderer = Engine::get().renderer();
-      renderer.beginFrame(Color4{0, 0, 0, 255});
+      renderer.beginFrame(clear_);
       running_->visit(DrawContext{renderer, AffineTransform::identity(), 1.0f});
       renderer.endFrame();
     }

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "Color.h"
 #include "Geometry.h"
 
 class GLView;
@@ -35,6 +36,9 @@ class Director {
   bool isDisplayStats() const { return displayStats_; }
   void setAnimationInterval(double seconds) { interval_ = seconds; }
   double getAnimationInterval() const { return interval_; }
+  /// The colour each frame starts from (black unless set); it also fills the window's letterbox bars.
+  void setClearColor(Color4 colour) { clear_ = colour; }
+  Color4 getClearColor() const { return clear_; }
   void setDefaultTexturePixelFormat(TexturePixelFormat format) { pixelFormat_ = format; }
   TexturePixelFormat getDefaultTexturePixelFormat() const { return pixelFormat_; }
 
@@ -76,6 +80,7 @@ class Director {
   bool displayStats_ = false;
   double interval_ = 1.0 / 60;
   TexturePixelFormat pixelFormat_ = TexturePixelFormat::RGBA8888;
+  Color4 clear_{0, 0, 0, 255};
   Scene* running_ = nullptr;
   Scene* next_ = nullptr;
   bool endRequested_ = false;

@@ -1,10 +1,12 @@
 #include "FileUtils.h"
 
+#include <dlfcn.h>
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -20,7 +22,41 @@ std::string withSlash(std::string folder) {
   if (!folder.empty() && folder.back() != '/') folder += '/';
   return folder;
 }
+
+/// A folder as an absolute path (relative ones are taken from the working folder now), so that a
+/// path found through it stays valid whoever opens it later.
+std::string absoluteFolder(const std::string& folder) {
+  if (folder.empty()) return folder;
+  std::error_code ignored;
+  std::filesystem::path path = std::filesystem::absolute(folder, ignored);
+  return withSlash(path.empty() ? folder : path.lexically_normal().string());
+}
+
+/// The nearest folder above `start` holding share/orvelle, or "".
+std::string shareFolderAbove(std::filesystem::path start) {
+  std::error_code ignored;
+  for (std::filesystem::path folder = start.parent_path(); !folder.empty(); folder = folder.parent_path()) {
+    std::filesystem::path candidate = folder / "share" / "orvelle";
+    if (std::filesystem::is_directory(candidate, ignored)) return candidate.string();
+    if (folder == folder.root_path()) break;
+  }
+  return "";
+}
 }  // namespace
+
+std::string assetsBesideProgram() {
+  std::error_code ignored;
+  // The module that holds this code: the executable, or the shared library a host (the JVM) loaded.
+  Dl_info info{};
+  if (dladdr(reinterpret_cast<void*>(&assetsBesideProgram), &info) != 0 && info.dli_fname &&
+      std::strchr(info.dli_fname, '/')) {
+    std::filesystem::path module = std::filesystem::canonical(info.dli_fname, ignored);
+    if (!module.empty())
+      if (std::string found = shareFolderAbove(module); !found.empty()) return found;
+  }
+  std::filesystem::path program = std::filesystem::canonical("/proc/self/exe", ignored);
+  return program.empty() ? "" : shareFolderAbove(program);
+}
 
 bool makeDirectories(const std::string& folder) {
   if (folder.empty()) return false;
@@ -41,11 +77,17 @@ bool makeDirectories(const std::string& folder) {
 
 FileUtils::FileUtils() {
   const char* env = std::getenv("ORVELLE_ASSETS");
-  setAssetRoot(env && *env ? env : ORVELLE_SOURCE_DIR "/assets");
+  std::string root = env && *env ? env : assetsBesideProgram();
+  if (root.empty()) {
+    logMessage(LogLevel::Warning, "files",
+               "no share/orvelle folder above the program; assets are looked up in ./assets");
+    root = "assets";
+  }
+  setAssetRoot(root);
 }
 
 void FileUtils::setAssetRoot(const std::string& root) {
-  root_ = withSlash(root);
+  root_ = absoluteFolder(root);
   paths_ = extra_;
   paths_.push_back(root_);
   for (const char* sub : {"levels", "sheets", "pics", "sounds", "particles", "fonts", "tables"})
@@ -53,7 +95,7 @@ void FileUtils::setAssetRoot(const std::string& root) {
 }
 
 void FileUtils::addSearchPath(const std::string& folder) {
-  extra_.insert(extra_.begin(), withSlash(folder));
+  extra_.insert(extra_.begin(), absoluteFolder(folder));
   setAssetRoot(root_);
 }
 

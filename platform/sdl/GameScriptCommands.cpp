@@ -138,6 +138,23 @@ std::string solveLevel(SdlPlayer& player, const std::vector<std::string>& words)
   return "solve-level: the level did not end after " + std::to_string(most) + " words";
 }
 
+std::string assertNode(SdlPlayer&, const std::vector<std::string>& words) {
+  if (words.size() != 3 || (words[2] != "shown" && words[2] != "hidden" && words[2] != "absent"))
+    return "assert-node needs a node name and one of shown, hidden, absent";
+  Node* node = findByName(Engine::get().director().getRunningScene(), words[1]);
+  bool shown = node != nullptr;
+  for (Node* up = node; up && shown; up = up->getParent()) shown = up->isVisible();
+  if (shown) {
+    // Levels hide sprites by moving them far off the screen too.
+    Point at = node->getParent() ? node->getParent()->convertToWorldSpace(node->getPosition()) : node->getPosition();
+    Size screen = Engine::get().director().getWinSize();
+    shown = at.x >= 0 && at.x <= screen.width && at.y >= 0 && at.y <= screen.height;
+  }
+  const std::string state = !node ? "absent" : shown ? "shown" : "hidden";
+  if (state == words[2]) return "";
+  return "assert-node " + words[1] + " " + words[2] + " failed: the node is " + state;
+}
+
 std::string dumpBoard(SdlPlayer&, const std::vector<std::string>& words) {
   if (words.size() != 2) return "dump-board needs a file name";
   GameBoard* board = runningGameBoard();
@@ -166,6 +183,9 @@ void addGameScriptCommands(SdlPlayer& player) {
   player.addScriptCommand("swipe-word", swipeWord);
   player.addScriptCommand("solve-level", solveLevel);
   player.addScriptCommand("dump-board", dumpBoard);
+  player.addScriptCommand("assert-node", assertNode);
 }
 
-std::set<std::string> gameScriptCommandNames() { return {"tap-node", "wait-play", "swipe-word", "solve-level", "dump-board"}; }
+std::set<std::string> gameScriptCommandNames() {
+  return {"tap-node", "wait-play", "swipe-word", "solve-level", "dump-board", "assert-node"};
+}

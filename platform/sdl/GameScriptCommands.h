@@ -14,6 +14,8 @@ class SdlPlayer;
 ///   `solve-level [WORDS]`    swipes the first word on show, again and again, until the level ends
 ///                            (fails when it has not ended after WORDS words, default 60)
 ///   `dump-board FILE`        writes the game scene's board string, progress and words on show to FILE
+///   `assert-node NAME STATE` the running scene's node of that name is `shown` (it and every
+///                            parent visible, its position on the screen), `hidden` or `absent`
 void addGameScriptCommands(SdlPlayer& player);
 /// The names addGameScriptCommands registers (for parsing scripts outside run()).
 std::set<std::string> gameScriptCommandNames();

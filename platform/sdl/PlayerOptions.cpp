@@ -18,16 +18,23 @@ bool parseLong(const std::string& text, long& out) {
 
 std::string PlayerOptions::usage() {
   return "usage: orvelle [options]\n"
-         "  --data-dir DIR     where the game keeps its saves (default $ORVELLE_DATA_DIR, else ~/.local/share/orvelle)\n"
-         "  --assets DIR       the asset folder (default $ORVELLE_ASSETS, else the checkout's assets/)\n"
+         "  --data-dir DIR     where the game keeps its saves (default $ORVELLE_DATA_DIR, else\n"
+         "                     $XDG_DATA_HOME/orvelle, else ~/.local/share/orvelle)\n"
+         "  --assets DIR       the asset folder (default $ORVELLE_ASSETS, else share/orvelle beside the\n"
+         "                     program: ../share/orvelle when installed)\n"
          "  --tall             a 640 x 1136 window (320 x 568 design) instead of 640 x 960\n"
+         "  --fullscreen       start fullscreen (F11 switches between window and fullscreen)\n"
+         "  --developer        show the game's developer buttons\n"
          "  --seed N           seed the random sources right after launch\n"
          "  --script FILE      run the commands of FILE (see docs/player.md), then quit\n"
          "  --screenshot FILE  write a PNG of the last frame when the run ends\n"
          "  --frames N         run N frames, then quit\n"
+         "  --version          the version\n"
          "  --help             this text\n"
          "Without a display run with SDL_VIDEODRIVER=offscreen (and SDL_AUDIODRIVER=dummy).\n";
 }
+
+std::string PlayerOptions::versionText() { return "orvelle " ORVELLE_VERSION "\n"; }
 
 PlayerOptions PlayerOptions::parse(int argc, const char* const* argv) {
   PlayerOptions options;
@@ -58,8 +65,14 @@ PlayerOptions PlayerOptions::parse(int argc, const char* const* argv) {
     std::string text;
     if (name == "--help" || name == "-h") {
       if (flag()) options.help = true;
+    } else if (name == "--version") {
+      if (flag()) options.version = true;
     } else if (name == "--tall") {
       if (flag()) options.tall = true;
+    } else if (name == "--fullscreen") {
+      if (flag()) options.fullscreen = true;
+    } else if (name == "--developer") {
+      if (flag()) options.developer = true;
     } else if (name == "--data-dir") {
       value(options.dataDir);
     } else if (name == "--assets") {

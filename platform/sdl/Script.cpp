@@ -1,5 +1,7 @@
 #include "Script.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -67,16 +69,23 @@ bool Script::splitWords(const std::string& line, std::vector<std::string>& words
 }
 
 Script Script::load(const std::string& path, const std::set<std::string>& extra) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  auto refused = [&](const std::string& why) {
     Script script;
     script.name_ = path;
-    script.error_ = path + ": cannot read the script";
+    script.error_ = path + ": " + why;
     return script;
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return parse(text.str(), path, extra);
+  };
+  // A folder, a device or a pipe is no script (reading /dev/zero would never end).
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return refused("not a regular file, so not a script");
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return refused("cannot read the script");
+  std::string text(kMaxBytes + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  if (in.bad()) return refused("cannot read the script");
+  text.resize(static_cast<size_t>(in.gcount()));
+  if (text.size() > kMaxBytes) return refused("longer than " + std::to_string(kMaxBytes / 1024) + " KiB, so not a script");
+  return parse(text, path, extra);
 }
 
 Script Script::parse(const std::string& text, const std::string& name, const std::set<std::string>& extra) {
@@ -124,6 +133,13 @@ Script Script::parse(const std::string& text, const std::string& name, const std
       cmd.frames = kDefaultSwipeMoves;
       if (args == 5 && (!toCount(w[5], cmd.frames) || cmd.frames < 1))
         return fail("swipe: \"" + w[5] + "\" is not a positive count of moves");
+    } else if (verb == "window") {
+      int width = 0, height = 0;
+      if (args != 2 || !toCount(w[1], width) || !toCount(w[2], height) || width < 1 || height < 1 || width > 16384 ||
+          height > 16384)
+        return fail("window takes a size in screen points: window WIDTH HEIGHT (1 to 16384)");
+      cmd.kind = Kind::Window;
+      cmd.from = Point(static_cast<float>(width), static_cast<float>(height));
     } else if (verb == "key") {
       if (args != 1 || w[1] != "back") return fail("key knows one key: key back");
       cmd.kind = Kind::BackKey;

@@ -18,6 +18,7 @@ struct ScriptCommand {
     BackKey,      ///< `key back`
     Background,   ///< `background`
     Foreground,   ///< `foreground`
+    Window,       ///< `window W H`: the window's new size in screen points (in `from`)
     Screenshot,   ///< `screenshot FILE`
     AssertScene,  ///< `assert scene ClassName`
     AssertLabel,  ///< `assert label "text"`
@@ -37,11 +38,14 @@ struct ScriptCommand {
 class Script {
  public:
   static constexpr int kDefaultSwipeMoves = 10;
+  /// The longest script file (1 MiB); anything longer is refused unread.
+  static constexpr size_t kMaxBytes = 1024 * 1024;
 
   /// Parses the text; `name` prefixes error messages; `extra` names commands the program handles itself.
   static Script parse(const std::string& text, const std::string& name = "script",
                       const std::set<std::string>& extra = {});
-  /// Reads and parses a file; a missing file is an error.
+  /// Reads and parses a file; a missing or unreadable file, one that is not a regular file (a
+  /// folder, a device, a pipe) and one longer than kMaxBytes are errors.
   static Script load(const std::string& path, const std::set<std::string>& extra = {});
 
   const std::vector<ScriptCommand>& commands() const { return commands_; }

@@ -1,7 +1,10 @@
 #include "SdlPlayer.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
+#include <dlfcn.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +12,7 @@
 #include <set>
 
 #include "Application.h"
+#include "AutoreleasePool.h"
 #include "Director.h"
 #include "Engine.h"
 #include "FileUtils.h"
@@ -26,6 +30,42 @@ namespace {
 constexpr int kWidth = 640;
 constexpr int kHeight = 960;
 constexpr int kTallHeight = 1136;
+
+/// The player whose game is saved when the X server goes away (one window per process).
+SdlPlayer* playerOfTheDisplay = nullptr;
+
+/// Xlib calls this when the connection to the X server is lost (the server closed the display or
+/// died) and ends the process when it returns; the game is saved first, as when the window closes.
+int xConnectionLost(void*) {
+  std::fputs("orvelle: the X server closed the display; the game is saved and the player quits\n", stderr);
+  if (playerOfTheDisplay) playerOfTheDisplay->enterBackground();
+  std::fflush(nullptr);
+  std::_Exit(SdlPlayer::kExitError);
+}
+
+/// Installs xConnectionLost in the Xlib that SDL loaded (nothing on other video drivers).
+void watchTheXConnection(SdlPlayer* player) {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver || std::strcmp(driver, "x11") != 0) return;
+  void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+  if (!xlib) return;
+  using Handler = int (*)(void*);
+  if (auto setHandler = reinterpret_cast<Handler (*)(Handler)>(dlsym(xlib, "XSetIOErrorHandler"))) {
+    setHandler(xConnectionLost);
+    playerOfTheDisplay = player;
+  }
+  dlclose(xlib);
+}
+
+/// True when the file reads back as a picture at least as large as the frame: the writer's own
+/// result misses errors that come when the file is closed (a full disk leaves a truncated PNG).
+bool isWholePng(const std::string& path, const SDL_Rect& frame) {
+  SDL_Surface* written = IMG_Load(path.c_str());
+  bool whole = written && written->w >= frame.w && written->h >= frame.h;
+  if (!whole) logMessage(LogLevel::Error, "player", "the screenshot %s did not reach the disk whole", path.c_str());
+  if (written) SDL_FreeSurface(written);
+  return whole;
+}
 
 /// One line of text: newlines and tabs written as escapes.
 std::string oneLine(const std::string& text) {
@@ -54,6 +94,10 @@ int SdlPlayer::main(int argc, char** argv, const std::function<std::unique_ptr<A
     std::fputs(PlayerOptions::usage().c_str(), stdout);
     return kExitOk;
   }
+  if (options.version) {
+    std::fputs(PlayerOptions::versionText().c_str(), stdout);
+    return kExitOk;
+  }
   SdlPlayer player(std::move(options));
   if (!player.open()) return kExitError;
   if (configure) configure(player);
@@ -71,6 +115,7 @@ int SdlPlayer::main(int argc, char** argv, const std::function<std::unique_ptr<A
 bool SdlPlayer::open() {
   if (window_) return true;
   if (!options_.dataDir.empty()) setenv("ORVELLE_DATA_DIR", options_.dataDir.c_str(), 1);
+  if (options_.developer) setenv("ORVELLE_DEVELOPER", "1", 1);
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
     std::fprintf(stderr,
@@ -96,7 +141,8 @@ bool SdlPlayer::open() {
   // In a page the canvas takes the size the page gives it, in device pixels.
   const Uint32 windowFlags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
 #else
-  const Uint32 windowFlags = SDL_WINDOW_RESIZABLE;
+  const Uint32 windowFlags =
+      SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (options_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 #endif
   window_ = SDL_CreateWindow("Orvelle", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth, height, windowFlags);
   if (!window_) {
@@ -121,6 +167,9 @@ bool SdlPlayer::open() {
   Engine& engine = Engine::get();
   if (!options_.dataDir.empty()) engine.files().setWritablePath(options_.dataDir);
   if (!options_.assets.empty()) engine.files().setAssetRoot(options_.assets);
+  logMessage(LogLevel::Info, "player", "assets %s", engine.files().assetRoot().c_str());
+  setWindowIcon();
+  watchTheXConnection(this);
   auto renderer = std::make_unique<SdlRenderer>(sdlRenderer_, engine.view());
   renderer_ = renderer.get();
   engine.setRenderer(std::move(renderer));
@@ -131,6 +180,9 @@ bool SdlPlayer::open() {
 
 void SdlPlayer::close() {
   finger_.reset();
+  if (playerOfTheDisplay == this) playerOfTheDisplay = nullptr;
+  // Objects made since the last frame (all of them when no frame ran) are released now.
+  if (Engine::exists()) AutoreleasePool::shared().drain();
   if (renderer_ && Engine::exists()) {
     // The engine lives on (services may still hold nodes); only the backends that need SDL go.
     Engine::get().setRenderer(nullptr);
@@ -148,10 +200,42 @@ void SdlPlayer::close() {
 
 void SdlPlayer::addScriptCommand(const std::string& name, ScriptHook hook) { hooks_[name] = std::move(hook); }
 
+void SdlPlayer::setWindowIcon() {
+  std::string path = Engine::get().files().fullPathForFilename(kIconFile);
+  SDL_Surface* icon = path.empty() ? nullptr : IMG_Load(path.c_str());
+  if (!icon) {
+    logMessage(LogLevel::Warning, "player", "the window has no icon: %s not loaded", kIconFile);
+    return;
+  }
+  SDL_SetWindowIcon(window_, icon);
+  SDL_FreeSurface(icon);
+}
+
 void SdlPlayer::updateFrameSize() {
   int width = 0, height = 0;
   if (SDL_GetRendererOutputSize(sdlRenderer_, &width, &height) != 0 || width <= 0 || height <= 0) return;
-  Engine::get().view().setFrameSize(static_cast<float>(width), static_cast<float>(height));
+  // The largest rectangle of the design's aspect, centred; the rest of the window shows the
+  // clear colour (SDL_RenderClear ignores the viewport).
+  GLView& view = Engine::get().view();
+  const Size design = view.getDesignResolutionSize();
+  SDL_Rect box{0, 0, width, height};
+  // Before launch the whole window is the frame: the application picks its design from it.
+  if (app_ && design.width > 0 && design.height > 0) {
+    const float scale = std::min(static_cast<float>(width) / design.width, static_cast<float>(height) / design.height);
+    box.w = std::clamp(static_cast<int>(std::lround(design.width * scale)), 1, width);
+    box.h = std::clamp(static_cast<int>(std::lround(design.height * scale)), 1, height);
+    box.x = (width - box.w) / 2;
+    box.y = (height - box.h) / 2;
+  }
+  SDL_RenderSetViewport(sdlRenderer_, &box);
+  view.setFrameSize(static_cast<float>(box.w), static_cast<float>(box.h));
+}
+
+void SdlPlayer::toggleFullscreen() {
+  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+    logMessage(LogLevel::Warning, "player", "cannot switch fullscreen: %s", SDL_GetError());
+  updateFrameSize();
 }
 
 Point SdlPlayer::mouseToDesign(int x, int y) const {
@@ -160,7 +244,9 @@ Point SdlPlayer::mouseToDesign(int x, int y) const {
   SDL_GetRendererOutputSize(sdlRenderer_, &pixelsW, &pixelsH);
   float px = windowW > 0 ? static_cast<float>(x) * static_cast<float>(pixelsW) / static_cast<float>(windowW) : x;
   float py = windowH > 0 ? static_cast<float>(y) * static_cast<float>(pixelsH) / static_cast<float>(windowH) : y;
-  return Engine::get().director().convertToGL(Point{px, py});
+  SDL_Rect box{};
+  SDL_RenderGetViewport(sdlRenderer_, &box);
+  return Engine::get().director().convertToGL(Point{px - static_cast<float>(box.x), py - static_cast<float>(box.y)});
 }
 
 void SdlPlayer::handleEvent(const SDL_Event& event) {
@@ -210,6 +296,7 @@ void SdlPlayer::handleEvent(const SDL_Event& event) {
       }
       break;
     case SDL_KEYDOWN:
+      if (!event.key.repeat && event.key.keysym.sym == SDLK_F11) toggleFullscreen();
       if (!event.key.repeat && (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_BACKSPACE ||
                                 event.key.keysym.sym == SDLK_AC_BACK))
         backKey();
@@ -277,10 +364,17 @@ void SdlPlayer::enterForeground() {
 
 bool SdlPlayer::screenshot(const std::string& path) {
   if (!renderer_) return false;
-  renderer_->beginFrame(Color4{0, 0, 0, 255});
-  if (Scene* scene = Engine::get().director().getRunningScene())
+  Director& director = Engine::get().director();
+  renderer_->beginFrame(director.getClearColor());
+  if (Scene* scene = director.getRunningScene())
     scene->visit(DrawContext{*renderer_, AffineTransform::identity(), 1.0f});
-  bool ok = renderer_->savePng(path);
+  // The whole window, letterbox bars included.
+  renderer_->flush();
+  SDL_Rect box{};
+  SDL_RenderGetViewport(sdlRenderer_, &box);
+  SDL_RenderSetViewport(sdlRenderer_, nullptr);
+  bool ok = renderer_->savePng(path) && isWholePng(path, box);
+  SDL_RenderSetViewport(sdlRenderer_, &box);
   renderer_->endFrame();
   if (ok) logMessage(LogLevel::Info, "player", "screenshot %s", path.c_str());
   return ok;
@@ -353,6 +447,7 @@ bool SdlPlayer::launch(Application& app) {
     std::fprintf(stderr, "orvelle: the application did not launch\n");
     return false;
   }
+  updateFrameSize();  // the application has set its design size
   if (options_.seed) {
     if (gameSeeder_) gameSeeder_(*options_.seed);
     else srand48(*options_.seed);
@@ -426,6 +521,10 @@ int SdlPlayer::runCommand(const Script& script, const ScriptCommand& command) {
       break;
     case Kind::Foreground:
       enterForeground();
+      break;
+    case Kind::Window:
+      SDL_SetWindowSize(window_, static_cast<int>(command.from.x), static_cast<int>(command.from.y));
+      updateFrameSize();
       break;
     case Kind::Screenshot:
       if (!screenshot(command.text)) {

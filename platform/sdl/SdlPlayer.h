@@ -20,7 +20,9 @@ struct ScriptCommand;
 class SdlRenderer;
 
 /// Runs an application in an SDL window. open() creates the window (640 × 960, or 640 × 1136
-/// tall; resizable, exact fit), the renderer and the audio, and installs them in the engine; run()
+/// tall; resizable, the design's aspect kept with bars of the clear colour; at the screen's pixel
+/// density; the icon assets/icon.png), the renderer and the audio, and installs them in the
+/// engine; run()
 /// launches the application and drives its frames until the window closes, the director ends,
 /// the script ends or the frame budget is spent. The player does not own the application.
 class SdlPlayer {
@@ -33,6 +35,8 @@ class SdlPlayer {
   static constexpr float kFixedDelta = 1.0f / 60.0f;
   /// The longest frame delta handed to the director with the real clock.
   static constexpr float kMaxDelta = 0.1f;
+  /// The window's icon, an asset.
+  static constexpr const char* kIconFile = "icon.png";
 
   /// A program-defined script command: gets the command's words; returns "" or a failure message
   /// (the run then exits with kExitAssertFailed).
@@ -98,7 +102,11 @@ class SdlPlayer {
 
  private:
   void handleEvent(const SDL_Event& event);
+  void setWindowIcon();
+  /// Fits the design's aspect into the window (letterbox) and sets the view's frame to it.
   void updateFrameSize();
+  /// F11: fullscreen on the desktop's resolution, or back to the window.
+  void toggleFullscreen();
   Point mouseToDesign(int x, int y) const;
   int runCommand(const Script& script, const ScriptCommand& command);
   void runRealClock();

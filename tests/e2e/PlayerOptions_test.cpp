@@ -1,6 +1,9 @@
 // The player's command line and script parser.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+
 #include "PlayerOptions.h"
 #include "Script.h"
 
@@ -25,8 +28,13 @@ TEST(PlayerOptions, ReadsEveryOptionInBothSpellings) {
   EXPECT_TRUE(o.fixedStep());
   EXPECT_FALSE(o.help);
 
+  PlayerOptions flags = parse({"--fullscreen", "--developer", "--version"});
+  ASSERT_EQ(flags.error, "");
+  EXPECT_TRUE(flags.fullscreen && flags.developer && flags.version);
+
   PlayerOptions plain = parse({});
   EXPECT_EQ(plain.error, "");
+  EXPECT_FALSE(plain.fullscreen || plain.developer || plain.version);
   EXPECT_FALSE(plain.fixedStep());
   EXPECT_FALSE(plain.seed.has_value());
   EXPECT_TRUE(parse({"--help"}).help);
@@ -45,6 +53,7 @@ TEST(PlayerOptions, RefusesWhatItDoesNotUnderstand) {
       {{"--script"}, "--script needs a value"},
       {{"--data-dir="}, "--data-dir needs a value"},
       {{"--tall=yes"}, "--tall takes no value"},
+      {{"--version=2"}, "--version takes no value"},
       {{"--window", "3"}, "unknown option \"--window\""},
       {{"stray"}, "unknown option \"stray\""},
   };
@@ -64,6 +73,7 @@ up 5 6
 key back
 background
 foreground
+window 800 600
 screenshot "out dir/shot.png"
 assert scene MainMenuLayer
 assert label "Level \"1\"\n日本"
@@ -75,7 +85,7 @@ quit
   std::vector<K> kinds;
   for (const auto& command : c) kinds.push_back(command.kind);
   EXPECT_EQ(kinds, (std::vector<K>{K::Wait, K::Wait, K::Tap, K::Swipe, K::Swipe, K::Down, K::Move, K::Up,
-                                   K::BackKey, K::Background, K::Foreground, K::Screenshot, K::AssertScene,
+                                   K::BackKey, K::Background, K::Foreground, K::Window, K::Screenshot, K::AssertScene,
                                    K::AssertLabel, K::Quit}));
   EXPECT_EQ(c[0].frames, 30);
   EXPECT_EQ(c[0].line, 2);
@@ -86,9 +96,10 @@ quit
   EXPECT_EQ(c[3].to, Point(30, 40));
   EXPECT_EQ(c[4].frames, 4);
   EXPECT_EQ(c[7].from, Point(5, 6));
-  EXPECT_EQ(c[11].text, "out dir/shot.png");
-  EXPECT_EQ(c[12].text, "MainMenuLayer");
-  EXPECT_EQ(c[13].text, "Level \"1\"\n日本");
+  EXPECT_EQ(c[11].from, Point(800, 600));
+  EXPECT_EQ(c[12].text, "out dir/shot.png");
+  EXPECT_EQ(c[13].text, "MainMenuLayer");
+  EXPECT_EQ(c[14].text, "Level \"1\"\n日本");
 }
 
 TEST(Script, NamesTheLineOfTheFirstMistake) {
@@ -109,6 +120,8 @@ TEST(Script, NamesTheLineOfTheFirstMistake) {
       {"assert title x", "t.txt:1: assert takes: assert scene ClassName, or assert label \"text\""},
       {"assert label \"open", "t.txt:1: a quote is not closed"},
       {"screenshot", "t.txt:1: screenshot takes one file name"},
+      {"window 0 600", "t.txt:1: window takes a size in screen points: window WIDTH HEIGHT (1 to 16384)"},
+      {"window 800", "t.txt:1: window takes a size in screen points: window WIDTH HEIGHT (1 to 16384)"},
   };
   for (const Case& c : cases) {
     Script script = Script::parse(c.text, "t.txt");
@@ -116,6 +129,22 @@ TEST(Script, NamesTheLineOfTheFirstMistake) {
     EXPECT_TRUE(script.commands().empty());
   }
   EXPECT_EQ(Script::load("/nonexistent/x.txt").error(), "/nonexistent/x.txt: cannot read the script");
+}
+
+TEST(Script, OnlyARegularFileOfAtMostAMebibyteIsAScript) {
+  const std::string big = ::testing::TempDir() + "/orvelle_big_script.txt";
+  {
+    std::ofstream out(big, std::ios::binary);
+    const std::string line = "wait 1\n";
+    for (size_t written = 0; written <= Script::kMaxBytes; written += line.size()) out << line;
+  }
+  const std::pair<std::string, std::string> cases[] = {
+      {"/tmp", "/tmp: not a regular file, so not a script"},
+      {"/dev/zero", "/dev/zero: not a regular file, so not a script"},
+      {big, big + ": longer than 1024 KiB, so not a script"},
+  };
+  for (const auto& [path, error] : cases) EXPECT_EQ(Script::load(path).error(), error);
+  std::remove(big.c_str());
 }
 
 TEST(Script, ProgramCommandsKeepTheirWords) {

@@ -163,13 +163,23 @@ INSTANTIATE_TEST_SUITE_P(
         FailingRun{"UnknownOption", {"--fast"}, "", 2, "unknown option \"--fast\""},
         FailingRun{"ZeroFrames", {"--frames", "0"}, "", 2, "--frames needs a positive whole number"},
         FailingRun{"UnwritableScreenshot", {"--frames", "1", "--screenshot", "/nonexistent/x.png"}, "", 2,
-                   "cannot write the screenshot"}),
+                   "cannot write the screenshot"},
+        // /dev/full takes the open and fails the writes: the disk is full.
+        FailingRun{"ScreenshotOnAFullDisk", {"--frames", "1", "--screenshot", "/dev/full"}, "", 2,
+                   "cannot write the screenshot /dev/full"},
+        FailingRun{"ScriptScreenshotOnAFullDisk", {}, "wait 1\nscreenshot /dev/full\n", 2,
+                   "script.txt:2: cannot write the screenshot /dev/full"},
+        FailingRun{"ScriptIsAFolder", {"--script", "/tmp"}, "", 2, "/tmp: not a regular file, so not a script"},
+        FailingRun{"ScriptIsAnEndlessDevice", {"--script", "/dev/zero"}, "", 2,
+                   "/dev/zero: not a regular file, so not a script"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(PlayerRun, HelpListsTheOptions) {
+TEST_F(PlayerRun, HelpListsTheOptionsAndVersionPrintsTheVersion) {
   RunResult result = run({"--help"});
-  for (const char* option : {"--data-dir", "--assets", "--tall", "--seed", "--script", "--screenshot", "--frames"})
+  for (const char* option : {"--data-dir", "--assets", "--tall", "--fullscreen", "--developer", "--seed", "--script",
+                             "--screenshot", "--frames", "--version", "$XDG_DATA_HOME/orvelle"})
     EXPECT_NE(result.out.find(option), std::string::npos) << option;
+  EXPECT_EQ(run({"--version"}).out, "orvelle " ORVELLE_VERSION "\n");
 }
 
 TEST_F(PlayerRun, WithoutADisplaySaysHowToRunHeadless) {

@@ -110,13 +110,42 @@ class PlayerTest : public ::testing::Test {
   std::unique_ptr<SdlPlayer> player;
 };
 
-TEST_F(PlayerTest, TheWindowIsTheFrame) {
+TEST_F(PlayerTest, TheFrameKeepsTheDesignAspectInAResizedWindow) {
   EXPECT_EQ(Engine::get().view().getFrameSize(), Size(640, 960));
   EXPECT_NE(dynamic_cast<SdlRenderer*>(&Engine::get().renderer()), nullptr);
-  SDL_SetWindowSize(player->window(), 320, 400);
-  player->frame(SdlPlayer::kFixedDelta);
-  EXPECT_EQ(Engine::get().view().getFrameSize(), Size(320, 400));
-  EXPECT_EQ(Engine::get().view().getDesignResolutionSize(), Size(320, 480)) << "exact fit keeps the design";
+  struct Case {
+    int width, height;
+    Size frame;
+    int barX, barY;  // the viewport's origin: the width of the left bar, the height of the top one
+  };
+  for (const Case& c : {Case{320, 400, Size(267, 400), 26, 0}, Case{1000, 960, Size(640, 960), 180, 0},
+                        Case{640, 1200, Size(640, 960), 0, 120}}) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    SDL_SetWindowSize(player->window(), c.width, c.height);
+    player->frame(SdlPlayer::kFixedDelta);
+    EXPECT_EQ(Engine::get().view().getFrameSize(), c.frame);
+    SDL_Rect viewport{};
+    SDL_RenderGetViewport(player->renderer()->sdlRenderer(), &viewport);
+    EXPECT_EQ(viewport.x, c.barX);
+    EXPECT_EQ(viewport.y, c.barY);
+    // The window's centre is the design's centre; a corner of the design is where the bars end.
+    finger.events.clear();
+    push(mouse(SDL_MOUSEBUTTONDOWN, c.width / 2, c.height / 2, true));
+    push(mouse(SDL_MOUSEBUTTONUP, c.barX, c.height - c.barY, false));
+    EXPECT_EQ(finger.events, (std::vector<std::string>{"began {160,240}", "ended {0,0}"}));
+  }
+  EXPECT_EQ(Engine::get().view().getDesignResolutionSize(), Size(320, 480));
+}
+
+TEST_F(PlayerTest, F11SwitchesFullscreenOnAndOff) {
+  auto fullscreen = [&] { return (SDL_GetWindowFlags(player->window()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; };
+  EXPECT_FALSE(fullscreen());
+  push(key(SDLK_F11));
+  EXPECT_TRUE(fullscreen());
+  push(key(SDLK_F11, true));  // a held key does not switch back
+  EXPECT_TRUE(fullscreen());
+  push(key(SDLK_F11));
+  EXPECT_FALSE(fullscreen());
 }
 
 TEST_F(PlayerTest, TheMouseIsOneFinger) {
