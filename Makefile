@@ -11,7 +11,7 @@ FUZZ_SECONDS ?= 60
 FUZZ_CXX ?= clang++-14
 FUZZ_CC ?= clang-14
 
-.PHONY: all deps configure build play test test-asan test-fuzz fuzz fuzz-build test-long clean
+.PHONY: all deps configure build play test test-asan test-fuzz fuzz fuzz-build test-long clean web serve-web test-web
 
 all: build
 
@@ -32,7 +32,7 @@ play: configure
 
 test: build
 	cd $(BUILD) && SDL_AUDIODRIVER=dummy ctest --output-on-failure -j $(JOBS)
-	@$(MAKE) --no-print-directory test-asan test-fuzz
+	@$(MAKE) --no-print-directory test-asan test-fuzz test-web
 
 # The whole suite once more under the sanitizers (LeakSanitizer is on by default with ASan; the
 # JVM tests turn it off through their own environment).
@@ -65,5 +65,28 @@ test-long: test
 fuzz: fuzz-build
 	fuzz/run --seconds $(FUZZ_SECONDS) --build $(FUZZ_BUILD)
 
+# The browser build (docs/web.md): tools/web-deps builds the libraries once per machine into a
+# cached prefix; the page, the game and its data land in $(WEB_BUILD)/site.
+WEB_BUILD ?= build-web
+WEB_PORT ?= 8080
+WEB_ENV = EMSDK_PYTHON=/usr/bin/python3 NODE_PATH=/usr/share/nodejs
+web: deps
+	@prefix=$$(JOBS=$(JOBS) tools/web-deps) && \
+	  $(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	    -DORVELLE_TESTS=OFF -DORVELLE_BENCH=OFF -DORVELLE_JNI=OFF \
+	    -DCMAKE_FIND_ROOT_PATH=$$prefix -DCMAKE_PREFIX_PATH=$$prefix >/dev/null
+	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+
+serve-web: web
+	@echo "serve-web: open http://127.0.0.1:$(WEB_PORT)/ (Ctrl-C stops)"
+	/usr/bin/python3 -m http.server --bind 127.0.0.1 --directory $(WEB_BUILD)/site $(WEB_PORT)
+
+# The end-to-end suite in headless Chromium (tests/web), against the desktop player's boards.
+test-web: web build
+	@cd tests/web && { test node_modules/.package-lock.json -nt package-lock.json || \
+	  npm ci --no-audit --no-fund --ignore-scripts --silent; }
+	node tests/web/run.js --site $(WEB_BUILD)/site --player $(BUILD)/platform/sdl/orvelle \
+	  --shots $(WEB_BUILD)/shots
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)

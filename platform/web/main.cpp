@@ -1,6 +1,6 @@
 // The browser player: the game's application object in the page's canvas (platform/web/shell),
 // one frame per animation frame of the browser, with the page's lifecycle and the game's debug
-// script commands reachable from JavaScript.
+// script commands reachable from JavaScript (and a --script run right after launch).
 //
 // storage.js mounts browser storage (IndexedDB) at the data folder and loads it before main
 // runs; every flush of the store tells it to write the folder back (Module.orvelleSaved). Assets
@@ -97,6 +97,15 @@ int main(int argc, char** argv) {
       [](const std::string& path) { EM_ASM({ Module.orvelleFetchAsset(UTF8ToString($0)); }, path.c_str()); });
   game->app = std::make_unique<GameApplication>();
   if (!game->player.launch(*game->app)) return SdlPlayer::kExitError;
+  if (!game->player.options().script.empty()) {
+    // --script: the commands run right after launch with the fixed frame delta, as in the desktop
+    // player, so the same seed and script give the same game; the page hears the exit code.
+    Script script = Script::load(game->player.options().script, gameScriptCommandNames());
+    int code = SdlPlayer::kExitError;
+    if (!script.ok()) std::fprintf(stderr, "orvelle: %s\n", script.error().c_str());
+    else code = game->player.runScript(script);
+    EM_ASM({ Module.orvelleScriptDone($0); }, code);
+  }
   game->lastFrameMs = emscripten_get_now();
   emscripten_set_main_loop(frame, 0, false);
   return 0;

@@ -58,8 +58,13 @@
   layout();
   window.addEventListener('resize', layout);
 
+  // ?seed=N seeds the game after launch; ?script=TEXT runs script commands right after launch
+  // (as the desktop player's --seed and --script do); window.orvelle.script gives their result.
   var args = ['--data-dir', '/data', '--assets', '/assets'];
   if (params.has('seed')) args.push('--seed', params.get('seed'));
+  if (params.has('script')) args.push('--script', '/tmp/page-script.txt');
+  var scriptResolve;
+  var scriptDone = new Promise(function (resolve) { scriptResolve = resolve; });
   var stderr = [];
   var started = false;
   var readyResolve;
@@ -77,6 +82,10 @@
         statusLine.textContent = 'Loading… ' + Math.round(Number(m[2]) / 1048576 * 10) / 10 + ' MB';
       }
     },
+    preRun: [function () {
+      if (params.has('script')) Module.FS.writeFile('/tmp/page-script.txt', params.get('script'));
+    }],
+    orvelleScriptDone: function (code) { scriptResolve({ code: code, errors: stderr.slice() }); },
     postRun: [function () {
       started = true;
       loading.style.display = 'none';
@@ -114,6 +123,7 @@
   window.orvelle = {
     ready: ready,
     tall: tall,
+    script: scriptDone,
     // Runs script commands now; resolves to { code, errors } (code 0: all went through).
     run: function (script) {
       return ready.then(function () {
