@@ -12,8 +12,8 @@ const { execFileSync } = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const puppeteer = require('puppeteer-core');
-const { serve } = require('./server.js');
+const zlib = require('zlib');
+const { serve, launchBrowser, FIRST_DOWNLOAD } = require('./support.js');
 
 const args = {};
 for (let i = 2; i < process.argv.length; i += 2) args[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
@@ -29,18 +29,6 @@ const DESKTOP = { width: 1280, height: 800, deviceScaleFactor: 1 };
 const SEED = 7;
 
 let browser, baseUrl;
-
-// Chromium for tests: headless, software WebGL, nothing from the network, a fresh profile.
-async function launchBrowser() {
-  const flags = ['--headless=new', '--enable-unsafe-swiftshader', '--use-angle=swiftshader',
-    '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run',
-    '--disable-renderer-backgrounding', '--disable-background-timer-throttling',
-    '--autoplay-policy=no-user-gesture-required'];
-  if (process.getuid && process.getuid() === 0) flags.push('--no-sandbox');
-  return puppeteer.launch({
-    executablePath: process.env.CHROMIUM || '/usr/bin/chromium', headless: true, args: flags, protocolTimeout: 120000,
-    userDataDir: fs.mkdtempSync(path.join(os.tmpdir(), 'orvelle-chromium-')) });
-}
 
 // A page of the game in a browsing context of its own (its own browser storage) unless one is given.
 async function openGame(viewport, { context, query = `?seed=${SEED}` } = {}) {
@@ -153,6 +141,15 @@ function nativeDumps(script) {
 const tests = [];
 const test = (name, fn) => tests.push({ name, fn });
 
+test('what downloads before the menu is at most 8 MB compressed; the pictures come later', () => {
+  let total = 0;
+  for (const f of FIRST_DOWNLOAD) total += zlib.gzipSync(fs.readFileSync(path.join(site, f)), { level: 9 }).length;
+  assert.ok(total <= 8 * 1024 * 1024, `first download ${(total / 1048576).toFixed(2)} MB gzipped`);
+  const packed = fs.readFileSync(path.join(site, 'orvelle-data.js'), 'utf8');
+  assert.ok(!/\/assets\/pics\/pic\d+\.png/.test(packed), 'no picture in the first download');
+  assert.ok(fs.existsSync(path.join(site, 'pics', 'pic0000.png')), 'the pictures beside the page');
+});
+
 test('the menu is drawn in the design the viewport calls for', async () => {
   for (const [viewport, tall, name] of [[PHONE_2X, true, 'phone'], [DESKTOP, false, 'desktop']]) {
     const { page, context } = await openGame(viewport);
@@ -185,8 +182,22 @@ test('Play, help and the game by mouse on a desktop and by touch on a phone', as
     await waitFor(page, 'assert scene GameBoard');
     await run(page, 'wait-play\nwait 1s');
     await shot(page, `game-en-${name}.png`);
+    // Back to the menu: Escape is the back key (the pause question), then the browser's back gesture.
+    await page.keyboard.press('Escape');
+    await sleep(1000);
+    await page.goBack();
+    await waitFor(page, 'assert scene MainMenu');
     await context.close();
   }
+});
+
+test('the web-page button opens the maker\'s page in a new tab', async () => {
+  const { page, context } = await openGame(DESKTOP);
+  const opened = new Promise((resolve) => context.on('targetcreated', (t) => resolve(t.url())));
+  await page.mouse.click(...Object.values(toPage(await canvasBox(page), 240, 64)));  // mm_btnQZ
+  const url = await Promise.race([opened, sleep(5000).then(() => 'nothing')]);
+  assert.match(url, /^https:\/\/orvelle\.org\/?$/, `opened ${url}`);
+  await context.close();
 });
 
 // A script run right after launch (?script=), with the fixed frame delta: the same commands and
