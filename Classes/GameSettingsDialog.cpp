@@ -50,10 +50,7 @@ void GameSettingsDialog::setupDialog() {
   else
     logLine("GameSettingsDialog: slide bar st_sfxBar not found");
   showControlEffect();
-  schedule(selector_float(GameSettingsDialog::keepControlEffect));
 }
-
-void GameSettingsDialog::keepControlEffect(float) { showControlEffect(); }
 
 void GameSettingsDialog::showSaveExitBtn() { QZShowUIElements("st_btnMainMenu", "st_labelMainMenu", nullptr); }
 
@@ -67,10 +64,8 @@ void GameSettingsDialog::showControlEffect() {
 }
 
 void GameSettingsDialog::QZButtonClickedForUniqueName(std::string uniqueName) {
-  if (closing_) return;
   Player* player = Player::sharedPlayer();
   if (uniqueName == "st_btnMainMenu" || uniqueName == "st_btnCancel") {
-    closing_ = true;
     closeDialogWithQZButton(StringObject::create(uniqueName), kDialogStyle);
   } else if (uniqueName == "st_darkColor") {
     player->controlType = 0;
@@ -88,7 +83,7 @@ void GameSettingsDialog::QZButtonClickedForUniqueName(std::string uniqueName) {
 }
 
 void GameSettingsDialog::QZSlideBarValueChanged(float value, std::string uniqueName) {
-  if (closing_ || uniqueName != "st_sfxBar") return;
+  if (uniqueName != "st_sfxBar") return;
   Player::sharedPlayer()->sfxVolume = value;
   QZMusicBox* music = QZMusicBox::sharedEngine();
   music->setEffectsVolume(value);
@@ -97,7 +92,7 @@ void GameSettingsDialog::QZSlideBarValueChanged(float value, std::string uniqueN
 
 void GameSettingsDialog::reconfirmContinue(RefCounted* answer) {
   auto* name = dynamic_cast<StringObject*>(answer);
-  if (closing_ || !name || name->getString() != "st_btnYES") return;
+  if (!name || name->getString() != "st_btnYES") return;
   Player* player = Player::sharedPlayer();
   player->gameMode = Player::kPuzzleMode;
   player->totalHighScore = 0;
@@ -106,6 +101,5 @@ void GameSettingsDialog::reconfirmContinue(RefCounted* answer) {
   player->tutorialEnabled = true;
   player->tutorialStep = 0;
   player->clearGameSave();
-  closing_ = true;
   closeDialogWithQZButton(StringObject::create("st_btnMainMenu"), kDialogStyle);
 }

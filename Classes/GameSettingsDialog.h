@@ -32,13 +32,4 @@ class GameSettingsDialog : public QZDialog {
 
  protected:
   GameSettingsDialog() = default;
-
- private:
-  /// Shows the scheme again on every frame: a button's own press effects reset it to white
-  /// (a press slid off the grey button would otherwise leave both white).
-  void keepControlEffect(float dt);
-
-  /// Set once the dialog has begun to close: its buttons and bar no longer act (the yes/no
-  /// question's removal hands the GUI back while this dialog is still leaving).
-  bool closing_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include <json/json.h>
 
+#include <charconv>
 #include <cinttypes>
 #include <cmath>
 #include <ctime>
@@ -176,15 +177,29 @@ bool QZFBUtil::isMySelf(const std::string& uid) {
   return !currentUserUID.empty() && uid == currentUserUID;
 }
 
-bool QZFBUtil::isAllowToAsk(const std::string& uid) const {
-  const long asked = QZStorage::sharedManager()->getIntForKey("FBS" + uid);
-  return now() - asked > kGiftWindow;
+void QZFBUtil::storeGiftTime(const std::string& key, std::int64_t seconds) {
+  QZStorage::sharedManager()->setStringForKey(std::to_string(seconds), key);
 }
+
+std::int64_t QZFBUtil::giftTime(const std::string& key) {
+  QZStorage* storage = QZStorage::sharedManager();
+  const std::string text = storage->getStringForKey(key);
+  if (text.empty()) return storage->getIntForKey(key);  // absent (0), or an int of an earlier version
+  std::int64_t seconds = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+  if (error != std::errc() || end != text.data() + text.size()) {
+    logLine("QZFBUtil: gift time %s is not a number: %s", key.c_str(), text.c_str());
+    return 0;
+  }
+  return seconds;
+}
+
+bool QZFBUtil::isAllowToAsk(const std::string& uid) const { return now() - giftTime("FBS" + uid) > kGiftWindow; }
 
 void QZFBUtil::askGift(int index) { FB_SendRequest(leaderboard[index].uid, REQUEST_ASK); }
 
 void QZFBUtil::recordAskGiftTime(int index) {
-  QZStorage::sharedManager()->setIntForKey(static_cast<int>(now()), "FBS" + leaderboard[index].uid);
+  storeGiftTime("FBS" + leaderboard[index].uid, now());
 }
 
 void QZFBUtil::sendGift(int index) {
@@ -196,7 +211,7 @@ void QZFBUtil::sendGift(int index) {
 void QZFBUtil::receiveGift(int index) {
   const std::string uid = leaderboard[index].uid;
   FB_DeleteRequests(uid, REQUEST_COINS);
-  QZStorage::sharedManager()->setIntForKey(static_cast<int>(now()), "FBA" + uid);
+  storeGiftTime("FBA" + uid, now());
 }
 
 bool QZFBUtil::isAllowToReceive(const std::string& uid, REQUEST_TYPE type) const {
@@ -205,7 +220,7 @@ bool QZFBUtil::isAllowToReceive(const std::string& uid, REQUEST_TYPE type) const
   if (!held) return false;
   switch (type) {
     case REQUEST_ASK: return true;
-    case REQUEST_COINS: return now() - QZStorage::sharedManager()->getIntForKey("FBA" + uid) > kGiftWindow;
+    case REQUEST_COINS: return now() - giftTime("FBA" + uid) > kGiftWindow;
     case REQUEST_NONE: break;
   }
   return false;
@@ -361,9 +376,9 @@ void QZFBUtil::FB_PostGetRequests() {
   requestsLoaded = true;
 }
 
-void QZFBUtil::setClock(std::function<long()> clock) { clock_ = std::move(clock); }
+void QZFBUtil::setClock(std::function<std::int64_t()> clock) { clock_ = std::move(clock); }
 
-long QZFBUtil::now() const { return clock_ ? clock_() : static_cast<long>(std::time(nullptr)); }
+std::int64_t QZFBUtil::now() const { return clock_ ? clock_() : static_cast<std::int64_t>(std::time(nullptr)); }
 
 void QZFBUtil::startDownload(const std::vector<std::string>& uids) {
   networkClose();

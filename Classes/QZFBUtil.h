@@ -114,7 +114,7 @@ class QZFBUtil : public RefCounted {
   void fbOnLoadedFriendLists() { friendListsLoaded = true; }
 
   /// Replaces the clock (seconds since 1970) used by the gift rules; an empty one restores time().
-  void setClock(std::function<long()> clock);
+  void setClock(std::function<std::int64_t()> clock);
   /// The current picture download, or null (retained by the service).
   PictureDownloader* currentDownloader() const { return downloader.get(); }
 
@@ -132,8 +132,12 @@ class QZFBUtil : public RefCounted {
 
  private:
   QZFBUtil() = default;
-  long now() const;
+  std::int64_t now() const;
   void startDownload(const std::vector<std::string>& uids);
+  /// Gift times are kept as decimal text of seconds since 1970, which no year overflows; a time
+  /// kept as an int (as earlier versions did) still reads. 0 when there is none.
+  static void storeGiftTime(const std::string& key, std::int64_t seconds);
+  static std::int64_t giftTime(const std::string& key);
 
-  std::function<long()> clock_;
+  std::function<std::int64_t()> clock_;
 };

@@ -1,6 +1,34 @@
 #include "LHWidgetProperties.h"
 
+#include "AssetName.h"
+#include "Log.h"
 #include "PropertyDictionary.h"
+
+namespace {
+
+// The widgets turn these numbers into catalogue numbers (effects, styles, alignments,
+// directions), counts, sizes, speeds and seconds. One outside its range (a negative style, a huge
+// count, a negative speed, not a number) is logged and read as 0, so that no widget converts a
+// number into a type that cannot hold it.
+constexpr float kCatalogue = 255;
+constexpr float kCount = 1e9f;
+constexpr float kFontSize = 1024;
+constexpr float kRate = 1e6f;
+
+float numberIn(PropertyDictionary* p, const char* className, const char* key, float max) {
+  const float value = p->floatForKey(key);
+  if (value >= 0 && value <= max) return value;
+  logLine("%s: %s %g is not in 0 … %g; 0 is used", className, key, value, max);
+  return 0;
+}
+
+// Sound and font names: refused (empty) when they would leave the asset folder.
+std::string assetName(PropertyDictionary* p, const char* className, const char* key) {
+  std::string name = p->stringForKey(key);
+  return isConfinedAssetName(name, std::string(className) + " " + key) ? name : std::string();
+}
+
+}  // namespace
 
 void registerLHWidgetProperties() {
   LevelCustomClass::registerClass<LHButton>("LHButton");
@@ -19,80 +47,80 @@ void registerLHWidgetProperties() {
 
 void LHButton::setPropertiesFromDictionary(PropertyDictionary* p) {
   if (!p) return;
-  downEffect = p->floatForKey("DownEffect");
-  enableEffect = p->floatForKey("EnableEffect");
+  downEffect = numberIn(p, "LHButton", "DownEffect", kCatalogue);
+  enableEffect = numberIn(p, "LHButton", "EnableEffect", kCatalogue);
   disableUniqueName = p->stringForKey("DisableUniqueName");
-  clickedEffect = p->floatForKey("ClickedEffect");
-  sfx = p->stringForKey("SFX");
-  disableEffect = p->floatForKey("DisableEffect");
+  clickedEffect = numberIn(p, "LHButton", "ClickedEffect", kCatalogue);
+  sfx = assetName(p, "LHButton", "SFX");
+  disableEffect = numberIn(p, "LHButton", "DisableEffect", kCatalogue);
   downUniqueName = p->stringForKey("DownUniqueName");
 }
 
 void LHSwitchButton::setPropertiesFromDictionary(PropertyDictionary* p) {
   if (!p) return;
-  sfx = p->stringForKey("SFX");
+  sfx = assetName(p, "LHSwitchButton", "SFX");
   defaultStatus = p->boolForKey("DefaultStatus");
   offUniqueName = p->stringForKey("OffUniqueName");
 }
 
 void LHLabelBMFont::setPropertiesFromDictionary(PropertyDictionary* p) {
   if (!p) return;
-  fntFile = p->stringForKey("FntFile");
+  fntFile = assetName(p, "LHLabelBMFont", "FntFile");
   defaultText = p->stringForKey("DefaultText");
-  alignment = p->floatForKey("Alignment");
+  alignment = numberIn(p, "LHLabelBMFont", "Alignment", kCatalogue);
 }
 
 void LHLabelTTF::setPropertiesFromDictionary(PropertyDictionary* p) {
   if (!p) return;
   defaultText = p->stringForKey("DefaultText");
-  fntSize = p->floatForKey("FntSize");
+  fntSize = numberIn(p, "LHLabelTTF", "FntSize", kFontSize);
   dropShadow = p->boolForKey("DropShadow");
-  alignment = p->floatForKey("Alignment");
-  fntName = p->stringForKey("FntName");
+  alignment = numberIn(p, "LHLabelTTF", "Alignment", kCatalogue);
+  fntName = assetName(p, "LHLabelTTF", "FntName");
 }
 
 void LHScoreCounter::setPropertiesFromDictionary(PropertyDictionary* p) {
   if (!p) return;
-  fntName = p->stringForKey("FntName");
-  defaultValue = p->floatForKey("DefaultValue");
-  alignment = p->floatForKey("Alignment");
+  fntName = assetName(p, "LHScoreCounter", "FntName");
+  defaultValue = numberIn(p, "LHScoreCounter", "DefaultValue", kCount);
+  alignment = numberIn(p, "LHScoreCounter", "Alignment", kCatalogue);
   dropShadow = p->boolForKey("DropShadow");
-  style = p->floatForKey("Style");
+  style = numberIn(p, "LHScoreCounter", "Style", kCatalogue);
   ttf = p->boolForKey("TTF");
-  sfx = p->stringForKey("SFX");
-  fntSize = p->floatForKey("FntSize");
+  sfx = assetName(p, "LHScoreCounter", "SFX");
+  fntSize = numberIn(p, "LHScoreCounter", "FntSize", kFontSize);
   localized = p->boolForKey("Localized");
 }
 
 void LHItemCounter::setPropertiesFromDictionary(PropertyDictionary* p) {
   if (!p) return;
   offset = p->floatForKey("Offset");
-  sfx = p->stringForKey("SFX");
-  alignment = p->floatForKey("Alignment");
-  style = p->floatForKey("Style");
-  maxValue = p->floatForKey("MaxValue");
-  defaultValue = p->floatForKey("DefaultValue");
+  sfx = assetName(p, "LHItemCounter", "SFX");
+  alignment = numberIn(p, "LHItemCounter", "Alignment", kCatalogue);
+  style = numberIn(p, "LHItemCounter", "Style", kCatalogue);
+  maxValue = numberIn(p, "LHItemCounter", "MaxValue", kCount);
+  defaultValue = numberIn(p, "LHItemCounter", "DefaultValue", kCount);
 }
 
 void LHProgressBar::setPropertiesFromDictionary(PropertyDictionary* p) {
   if (!p) return;
   defaultValue = p->floatForKey("DefaultValue");
-  style = p->floatForKey("Style");
+  style = numberIn(p, "LHProgressBar", "Style", kCatalogue);
   effectParam = p->floatForKey("EffectParam");
   offsetLeft = p->floatForKey("OffsetLeft");
   offsetRight = p->floatForKey("OffsetRight");
-  decaySpeed = p->floatForKey("DecaySpeed");
-  effectStyle = p->floatForKey("EffectStyle");
-  progressSpeed = p->floatForKey("ProgressSpeed");
+  decaySpeed = numberIn(p, "LHProgressBar", "DecaySpeed", kRate);
+  effectStyle = numberIn(p, "LHProgressBar", "EffectStyle", kCatalogue);
+  progressSpeed = numberIn(p, "LHProgressBar", "ProgressSpeed", kRate);
 }
 
 void LHProgressTimer::setPropertiesFromDictionary(PropertyDictionary* p) {
   if (!p) return;
   offsetLeft = p->floatForKey("OffsetLeft");
-  maxSeconds = p->floatForKey("MaxSeconds");
+  maxSeconds = numberIn(p, "LHProgressTimer", "MaxSeconds", kRate);
   increase = p->boolForKey("Increase");
   offsetRight = p->floatForKey("OffsetRight");
-  style = p->floatForKey("Style");
+  style = numberIn(p, "LHProgressTimer", "Style", kCatalogue);
   defaultValue = p->floatForKey("DefaultValue");
 }
 
@@ -102,24 +130,24 @@ void LHProgressMeter::setPropertiesFromDictionary(PropertyDictionary* p) {
   anchorPointY = p->floatForKey("AnchorPointY");
   defaultValue = p->floatForKey("DefaultValue");
   maximumDegree = p->floatForKey("MaximumDegree");
-  style = p->floatForKey("Style");
-  progressSpeed = p->floatForKey("ProgressSpeed");
+  style = numberIn(p, "LHProgressMeter", "Style", kCatalogue);
+  progressSpeed = numberIn(p, "LHProgressMeter", "ProgressSpeed", kRate);
   minimumDegree = p->floatForKey("MinimumDegree");
 }
 
 void LHProgressRadial::setPropertiesFromDictionary(PropertyDictionary* p) {
   if (!p) return;
-  progressSpeed = p->floatForKey("ProgressSpeed");
+  progressSpeed = numberIn(p, "LHProgressRadial", "ProgressSpeed", kRate);
   anchorPointX = p->floatForKey("AnchorPointX");
   anchorPointY = p->floatForKey("AnchorPointY");
-  style = p->floatForKey("Style");
+  style = numberIn(p, "LHProgressRadial", "Style", kCatalogue);
   defaultValue = p->floatForKey("DefaultValue");
 }
 
 void LHSlideBar::setPropertiesFromDictionary(PropertyDictionary* p) {
   if (!p) return;
   btnUniqueName = p->stringForKey("BtnUniqueName");
-  direction = p->floatForKey("Direction");
+  direction = numberIn(p, "LHSlideBar", "Direction", kCatalogue);
   btnOffsetLeft = p->floatForKey("BtnOffsetLeft");
   btnOffsetRight = p->floatForKey("BtnOffsetRight");
   defaultValue = p->floatForKey("DefaultValue");
@@ -127,5 +155,5 @@ void LHSlideBar::setPropertiesFromDictionary(PropertyDictionary* p) {
 
 void LHTableView::setPropertiesFromDictionary(PropertyDictionary* p) {
   if (!p) return;
-  direction = p->floatForKey("Direction");
+  direction = numberIn(p, "LHTableView", "Direction", kCatalogue);
 }

@@ -2,7 +2,10 @@
 // The property sets of the widget classes: the custom classes that a level file assigns to a
 // widget sprite ("class": {"name": "LHButton", "properties": {…}}). Each one reads its keys from
 // the sprite's properties; an absent key leaves 0, false or the empty string. Numbers are the
-// float value of the property text, flags its boolean value.
+// float value of the property text, flags its boolean value. Effect, style, alignment and
+// direction numbers (0 … 255), counts and default scores (0 … 10⁹), font sizes (0 … 1024), speeds
+// and seconds (0 … 10⁶) outside their range are logged and read as 0; sound and font names that
+// would leave the asset folder are logged and read as empty.
 #include <string>
 
 #include "LevelCustomClass.h"

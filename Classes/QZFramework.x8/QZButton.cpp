@@ -18,13 +18,37 @@ namespace {
 bool clickLock = false;
 const QZButton* clickLockHolder = nullptr;  // the button whose click is in flight
 
-constexpr Color3 kWhite{255, 255, 255};
 constexpr Color3 kGrey{166, 166, 166};
 
 Point designDistance(float w, float h) {
   QZUtil* util = QZUtil::sharedManager();
   return util ? util->_QZdistWH(w, h) : Point(w, h);
 }
+
+// A move of a button by one of its own effects: it adds each step to the button's effect offset,
+// which the reset takes back. What moved the button in between is the mover's, and is kept.
+class EffectMove final : public MoveBy {
+ public:
+  static EffectMove* create(float duration, Point delta, Point* offset) {
+    auto* move = new EffectMove();
+    move->initWithDuration(duration);
+    move->delta_ = delta;
+    move->offset_ = offset;
+    move->autorelease();
+    return move;
+  }
+  void update(float t) override {
+    if (!target_) return;
+    const Point before = target_->getPosition();
+    MoveBy::update(t);
+    *offset_ = *offset_ + (target_->getPosition() - before);
+  }
+  EffectMove* copy() const override { return create(duration_, delta_, offset_); }
+
+ private:
+  EffectMove() = default;
+  Point* offset_ = nullptr;  // the button's, which outlives its actions
+};
 
 }  // namespace
 
@@ -63,6 +87,9 @@ void QZButton::postInit() {
   initialScaleY_ = getScaleY();
   initialOpacity_ = getOpacity();
   initialFlipY_ = isFlipY();
+  restColor_ = getColor();
+  hiddenByDisable_ = false;
+  effectOffset_ = Point();
   enableEffect = downEffect = disableEffect = clickedEffect = 0;
   downUniqueName.clear();
   disableUniqueName.clear();
@@ -110,8 +137,22 @@ void QZButton::setSpriteVisible(const std::string& uniqueName, bool visible) {
 
 void QZButton::setEnabled(bool enabled) {
   enabled_ = enabled;
-  if (enabled) showEnableEffect();
-  else showDisableEffect();
+  if (enabled) {
+    if (hiddenByDisable_) setVisible(true);
+    hiddenByDisable_ = false;
+    showEnableEffect();
+  } else {
+    showDisableEffect();
+  }
+}
+
+MoveBy* QZButton::effectMove(float duration, Point delta) {
+  return EffectMove::create(duration, delta, &effectOffset_);
+}
+
+void QZButton::setColor(const Color3& color) {
+  restColor_ = color;
+  LevelSprite::setColor(color);
 }
 
 void QZButton::enableAllQZButtons(LevelLoader* loader) {
@@ -138,9 +179,11 @@ void QZButton::resetEffect() {
     if (clickLockHolder == this) resetClickLock();
   }
   stopAllActions();
+  setPosition(getPosition() - effectOffset_);
+  effectOffset_ = Point();
   setVisible(true);
   setOpacity(initialOpacity_);
-  setColor(kWhite);
+  LevelSprite::setColor(restColor_);
   setScaleX(initialScaleX_);
   setScaleY(initialScaleY_);
   setRotation(0);
@@ -159,14 +202,14 @@ void QZButton::showEnableEffect() {
       idle = Sequence::create({ScaleTo::create(0.8f, sx * 1.03f, sy * 0.97f), ScaleTo::create(0.8f, sx * 0.97f, sy * 1.05f)});
       break;
     case 2:
-      idle = Sequence::create({EaseSineOut::create(MoveBy::create(0.3f, designDistance(0, 15))),
-                               EaseBounceOut::create(MoveBy::create(1.0f, designDistance(0, -15)))});
+      idle = Sequence::create({EaseSineOut::create(effectMove(0.3f, designDistance(0, 15))),
+                               EaseBounceOut::create(effectMove(1.0f, designDistance(0, -15)))});
       break;
     case 3:
       idle = Sequence::create({Spawn::create({ScaleTo::create(1.0f, sx * 1.02f, sy * 0.98f),
-                                              MoveBy::create(1.0f, designDistance(0, -2))}),
+                                              effectMove(1.0f, designDistance(0, -2))}),
                                Spawn::create({ScaleTo::create(1.0f, sx * 0.98f, sy * 1.02f),
-                                              MoveBy::create(1.0f, designDistance(0, 2))})});
+                                              effectMove(1.0f, designDistance(0, 2))})});
       break;
     case 4: {
       const bool clockwise = QZMath::RandomBoolean();
@@ -175,8 +218,8 @@ void QZButton::showEnableEffect() {
       const Point a[4] = {designDistance(1, 0), designDistance(0, 1), designDistance(-1, 0), designDistance(0, -1)};
       const Point b[4] = {designDistance(0, -1), designDistance(-1, 0), designDistance(0, 1), designDistance(1, 0)};
       const Point* s = clockwise ? a : b;
-      idle = Sequence::create({MoveBy::create(d[0], s[0]), MoveBy::create(d[1], s[1]), MoveBy::create(d[2], s[2]),
-                               MoveBy::create(d[3], s[3])});
+      idle = Sequence::create({effectMove(d[0], s[0]), effectMove(d[1], s[1]), effectMove(d[2], s[2]),
+                               effectMove(d[3], s[3])});
       break;
     }
     default:
@@ -196,7 +239,7 @@ void QZButton::showDownEffect() {
   const float sx = initialScaleX_, sy = initialScaleY_;
   switch (downEffect) {
     case 1:
-      setColor(kGrey);
+      LevelSprite::setColor(kGrey);
       break;
     case 2:
       setOpacity(0);
@@ -205,7 +248,7 @@ void QZButton::showDownEffect() {
       runAction(ScaleTo::create(0.05f, sx * 0.95f, sy * 0.95f));
       break;
     case 4:
-      setColor(kGrey);
+      LevelSprite::setColor(kGrey);
       runAction(ScaleTo::create(0.05f, sx * 0.95f, sy * 0.95f));
       break;
     case 5:
@@ -234,7 +277,7 @@ void QZButton::showClickedEffect() {
       buttonClicked();
       break;
     case 2:
-      setColor(kGrey);
+      LevelSprite::setColor(kGrey);
       buttonClicked();
       break;
     case 3:
@@ -248,11 +291,11 @@ void QZButton::showClickedEffect() {
           {Repeat::create(Sequence::create({FadeOut::create(0.1f), FadeIn::create(0.1f)}), 3), deliver()}));
       break;
     case 5:
-      runAction(Sequence::create({MoveBy::create(0.1f, Point(0, -3)),
-                                  Repeat::create(Sequence::create({MoveBy::create(0.2f, Point(0, 6)),
-                                                                   MoveBy::create(0.2f, Point(0, -6))}),
+      runAction(Sequence::create({effectMove(0.1f, Point(0, -3)),
+                                  Repeat::create(Sequence::create({effectMove(0.2f, Point(0, 6)),
+                                                                   effectMove(0.2f, Point(0, -6))}),
                                                  2),
-                                  MoveBy::create(0.1f, Point(0, 3)), deliver()}));
+                                  effectMove(0.1f, Point(0, 3)), deliver()}));
       break;
     case 6:
       runAction(Sequence::create(
@@ -279,8 +322,12 @@ void QZButton::showDisableEffect() {
   resetEffect();
   setSpriteVisible(downUniqueName, false);
   setSpriteVisible(disableUniqueName, true);
-  if (disableEffect == 1) setVisible(false);
-  else if (disableEffect == 2) setColor(kGrey);
+  if (disableEffect == 1) {
+    setVisible(false);
+    hiddenByDisable_ = true;
+  } else if (disableEffect == 2) {
+    LevelSprite::setColor(kGrey);
+  }
 }
 
 void QZButton::buttonClicked() {

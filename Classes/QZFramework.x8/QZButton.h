@@ -11,6 +11,7 @@
 #include "QZWidgetDelegates.h"
 
 class LevelLoader;
+class MoveBy;
 class TouchInfo;
 
 class QZButton : public LevelSprite {
@@ -33,15 +34,19 @@ class QZButton : public LevelSprite {
   void setDelegate(QZButtonDelegate* receiver) { receiver_ = receiver; }
   QZButtonDelegate* getDelegate() const { return receiver_; }
 
-  /// Enabled := flag, then the enable effect (true) or the disable effect (false).
+  /// Enabled := flag, then the enable effect (true) or the disable effect (false). A button that
+  /// its disable effect hid shows again when it is enabled.
   void setEnabled(bool enabled);
   bool isEnabled() const { return enabled_; }
   /// Sets the enabled flag of every tag-1 button of the loader, without running an effect.
   static void enableAllQZButtons(LevelLoader* loader);
   static void disableAllQZButtons(LevelLoader* loader);
 
-  /// Stops the actions; visible, initial opacity and scales, white, rotation 0 (not the position).
+  /// Stops the actions; visible, initial opacity and scales, the colour at rest, rotation 0, and
+  /// back by what its own effects moved it (moves by others in the meantime are kept).
   void resetEffect();
+  /// The colour at rest (what resetEffect restores); the effects' grey does not change it.
+  void setColor(const Color3& color) override;
   /// The idle effect (repeated forever); the down and disable sprites hidden.
   void showEnableEffect();
   /// The pressed look; with a down sprite the button turns transparent and the down sprite shows.
@@ -83,6 +88,8 @@ class QZButton : public LevelSprite {
   friend class LevelSprite;
   bool takesTouches() const;
   void setSpriteVisible(const std::string& uniqueName, bool visible);
+  /// A move by one of the button's own effects (taken back by resetEffect).
+  MoveBy* effectMove(float duration, Point delta);
 
   QZButtonDelegate* receiver_ = nullptr;
   LevelLoader* loader_ = nullptr;  // not retained
@@ -92,4 +99,7 @@ class QZButton : public LevelSprite {
   bool down_ = false;
   bool enabled_ = true;
   bool clickPending_ = false;  // a clicked effect runs and will deliver
+  bool hiddenByDisable_ = false;  // disable effect 1 hid the button
+  Color3 restColor_{255, 255, 255};
+  Point effectOffset_;  // how far the button's own effects have moved it
 };

@@ -123,6 +123,7 @@ void QZDialog::closeDialogWithQZButton(StringObject* name, QZDialogStyleOut styl
 
 void QZDialog::closeDialogWithQZButton(StringObject* name, QZDialogStyleOut style, float delay) {
   RefPtr<QZDialog> keep(this);  // style 0 runs the callback, which may take the dialog down
+  closing_ = true;
   // A close during the entrance: the buttons must not come alive while the dialog leaves.
   unschedule(selector_float(QZDialog::enableAfterEntrance));
   QZguiDisable();
@@ -182,6 +183,7 @@ void QZDialog::closeDialogWithQZButtonAfterStyleOutEffect(Node*, StringObject* n
 }
 
 void QZDialog::closeDialogWithQZButton(StringObject* name) {
+  closing_ = true;
   unschedule(selector_float(QZDialog::enableAfterEntrance));
   QZguiDisable();
   RefPtr<QZDialog> keep(this);  // the callback may take the dialog off its parent
@@ -199,7 +201,9 @@ void QZDialog::closeDialogWithQZButton(StringObject* name) {
 void QZDialog::removeDialog(float) {
   unschedule(selector_float(QZDialog::removeDialog));
   retain();
-  if (QZLayerLHPhysic* layer = targetLayer()) layer->gameWillResume();
+  QZLayerLHPhysic* layer = targetLayer();
+  auto* leaving = dynamic_cast<QZDialog*>(layer);
+  if (layer && !(leaving && leaving->isClosing())) layer->gameWillResume();
   if (dimLayer_) {
     dimLayer_->removeFromParentAndCleanup(true);
     dimLayer_ = nullptr;

@@ -60,9 +60,12 @@ class QZDialog : public LayerNoAd {
   virtual bool isTouchForMe(Point point);
   /// The end of an exit effect: the close with the name.
   void closeDialogWithQZButtonAfterStyleOutEffect(Node* node, StringObject* name);
-  /// Takes the dialog down: the target resumed, the backdrop and the level's physics removed,
-  /// the dialog removed from its parent.
+  /// Takes the dialog down: the target resumed (unless the target is a dialog that is closing
+  /// itself: it keeps its GUI off), the backdrop and the level's physics removed, the dialog
+  /// removed from its parent.
   void removeDialog(float dt = 0);
+  /// True from the start of a close on.
+  bool isClosing() const { return closing_; }
 
   /// Claims every touch that reaches it.
   bool touchBegan(Touch* touch) override { return true; }
@@ -102,4 +105,5 @@ class QZDialog : public LayerNoAd {
   Node* dimLayer_ = nullptr;          // a child of the dialog's parent
   LevelSprite* background_ = nullptr;  // a sprite of the dialog's loader
   bool registered_ = false;
+  bool closing_ = false;
 };

@@ -101,11 +101,6 @@ const std::vector<int>& QZLayerLHPhysic::bindingOrder() {
   return order;
 }
 
-bool QZLayerLHPhysic::isGuiEnabledFor(const QZButtonDelegate* receiver) {
-  auto* layer = dynamic_cast<const QZLayerLHPhysic*>(receiver);
-  return layer ? layer->guiEnabled_ : true;
-}
-
 QZLayerLHPhysic* QZLayerLHPhysic::create() {
   auto* layer = new QZLayerLHPhysic();
   if (!layer->init()) {

@@ -121,11 +121,11 @@ class QZLayerLHPhysic : public Layer,
 
   /// Shows the named sprites (names up to a null pointer): visible, and moved back by
   /// (+4000, +4000) when both coordinates are below −2000.
-  void QZShowUIElements(const char* name, ...);
+  void QZShowUIElements(const char* name, ...) __attribute__((sentinel));
   void QZShowUIElement(const char* name);
   /// Hides the named sprites (names up to a null pointer) by moving them by (−4000, −4000) when
   /// both coordinates are at least −2000; they stay visible and keep running their actions.
-  void QZHideUIElements(const char* name, ...);
+  void QZHideUIElements(const char* name, ...) __attribute__((sentinel));
   void QZHideUIElement(const char* name);
 
   void onEnter() override;
@@ -138,10 +138,15 @@ class QZLayerLHPhysic : public Layer,
   LevelLoader* getLoader() const { return loader_; }
   /// The world (null before step 1 and after onExit).
   b2World* getWorld() const { return world_; }
-  /// Buttons ignore touches while this is false.
+  /// Buttons, switches and slide bars ignore touches while this is false.
   bool isGuiEnabled() const { return guiEnabled_; }
-  /// The GUI flag of the level layer behind a receiver link (true when it is no level layer).
-  static bool isGuiEnabledFor(const QZButtonDelegate* receiver);
+  /// The GUI flag of the level layer behind a widget's receiver link (true when there is no
+  /// receiver or it is no level layer).
+  template <class Receiver>
+  static bool isGuiEnabledFor(const Receiver* receiver) {
+    auto* layer = dynamic_cast<const QZLayerLHPhysic*>(receiver);
+    return layer ? layer->guiEnabled_ : true;
+  }
 
   /// The widget classes by tag that step 2 registers and step 3 binds: the framework's own,
   /// plus any added with registerWidgetClass.

@@ -51,7 +51,7 @@ QZLightBulbs::~QZLightBulbs() {
 }
 
 bool QZLightBulbs::_initWithTilewright(LevelLoader* loader, const std::string& namePattern) {
-  loader_ = loader;
+  loader_.reset(loader);
   namePattern_ = namePattern;
   bulbCount_ = 0;
   bulbs_.reset(ObjectArray::create());

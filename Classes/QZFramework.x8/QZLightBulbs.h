@@ -116,8 +116,8 @@ class QZLightBulbs : public Node {
   void loopGroup(int k, int o, bool reverse);
 
   RefPtr<FSM> fsm_;
-  LevelLoader* loader_ = nullptr;  ///< not retained: the level layer owns it
-  RefPtr<ObjectArray> bulbs_;      ///< the bulbs in ring order (retained by the array)
+  RefPtr<LevelLoader> loader_;  ///< retained: the marquee may outlive its level layer's hold
+  RefPtr<ObjectArray> bulbs_;   ///< the bulbs in ring order (retained by the array)
   int bulbCount_ = 0;
   std::string namePattern_;
   float patternDuration_ = 0;

@@ -6,6 +6,7 @@
 #include "LHWidgetProperties.h"
 #include "Log.h"
 #include "ProgressTimer.h"
+#include "RefPtr.h"
 #include "SpriteFrame.h"
 
 QZProgressRadial* QZProgressRadial::spriteWithDictionary(PropertyDictionary* dictionary) {
@@ -54,6 +55,7 @@ void QZProgressRadial::setValue(float v) {
   v = std::clamp(v, 0.0f, 1.0f);
   if (v == target_) return;
   target_ = v;
+  RefPtr<QZProgressRadial> keep(this);  // the receiver may take the radial down when it hears the value
   if (receiver_) receiver_->QZProgressRadialValueChanged(v, getUniqueName());
   schedule(selector_float(QZProgressRadial::updateProgress));
 }

@@ -5,6 +5,7 @@
 #include "LHWidgetProperties.h"
 #include "LevelLoader.h"
 #include "Log.h"
+#include "QZLayerLHPhysic.h"
 #include "QZScissor.h"
 #include "QZUtil.h"
 #include "Renderer.h"
@@ -105,14 +106,16 @@ float QZSlideBar::touchX(TouchInfo* info) const {
 
 void QZSlideBar::btnTouchBegin(TouchInfo*) {}
 
+bool QZSlideBar::takesTouches() const { return isVisible() && QZLayerLHPhysic::isGuiEnabledFor(receiver_); }
+
 void QZSlideBar::btnTouchMoved(TouchInfo* info) {
-  if (!info || !isVisible()) return;
+  if (!info || !takesTouches()) return;
   setSpritePositionByTouch(touchX(info));
   calculateValue();
 }
 
 void QZSlideBar::btnTouchEnded(TouchInfo* info) {
-  if (!info || !isVisible()) return;
+  if (!info || !takesTouches()) return;
   setSpritePositionByTouch(touchX(info));
   calculateValue();
   if (receiver_) receiver_->QZSlideBarValueChanged(value_, getUniqueName());

@@ -61,6 +61,8 @@ class QZSlideBar : public LevelSprite {
   QZSlideBar() = default;
   friend class LevelSprite;
   float touchX(TouchInfo* info) const;
+  /// Visible, and the receiver's layer has its GUI on.
+  bool takesTouches() const;
 
   QZSlideBarDelegate* receiver_ = nullptr;
   std::string knobName_;

@@ -3,6 +3,7 @@
 #include "LHWidgetProperties.h"
 #include "LevelLoader.h"
 #include "Log.h"
+#include "QZLayerLHPhysic.h"
 #include "QZMusicBox.h"
 
 QZSwitchButton* QZSwitchButton::spriteWithDictionary(PropertyDictionary* dictionary) {
@@ -49,6 +50,7 @@ void QZSwitchButton::setStatus(bool status) {
 }
 
 void QZSwitchButton::btnTouchBegin(TouchInfo*) {
+  if (!QZLayerLHPhysic::isGuiEnabledFor(receiver_)) return;
   setStatus(!status_);
   if (!sound_.empty()) QZMusicBox::sharedEngine()->playEffect(sound_);
   if (receiver_) receiver_->QZSwitchButtonValueChanged(status_, getUniqueName());

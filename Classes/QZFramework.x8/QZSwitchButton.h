@@ -27,7 +27,8 @@ class QZSwitchButton : public LevelSprite {
   /// No sound, no report.
   void setStatus(bool status);
   bool getStatus() const { return status_; }
-  /// Toggles, plays the sound and reports QZSwitchButtonValueChanged.
+  /// Toggles, plays the sound and reports QZSwitchButtonValueChanged; nothing while the GUI of
+  /// the receiver's layer is off (a dialog above it).
   void btnTouchBegin(TouchInfo* info);
 
   /// The receiver (not retained; the level layer sets it in its step 3).

@@ -9,6 +9,7 @@
 #include "Layer.h"
 #include "Log.h"
 #include "QZScissor.h"
+#include "RefPtr.h"
 #include "Renderer.h"
 #include "TouchInfo.h"
 
@@ -242,6 +243,7 @@ void QZTableView::setContentOffset(Point offset, float duration) {
 }
 
 void QZTableView::performedAnimatedScroll(float) {
+  RefPtr<QZTableView> keep(this);  // the movement report may take the table down
   if (touching_) {
     unschedule(selector_float(QZTableView::performedAnimatedScroll));
     return;
@@ -250,6 +252,7 @@ void QZTableView::performedAnimatedScroll(float) {
 }
 
 void QZTableView::stoppedAnimatedScroll(RefCounted*) {
+  RefPtr<QZTableView> keep(this);  // the movement report may take the table down
   unschedule(selector_float(QZTableView::performedAnimatedScroll));
   // The last step of the move is reported too.
   reportMovement();
@@ -257,6 +260,7 @@ void QZTableView::stoppedAnimatedScroll(RefCounted*) {
 
 void QZTableView::reportMovement() {
   if (!receiver_ || !container_) return;
+  RefPtr<QZTableView> keep(this);  // the receiver may take the table down when it hears of the move
   const Point p = container_->getPosition();
   const Size& inner = container_->getContentSize();
   const Size& table = Node::getContentSize();
@@ -312,6 +316,7 @@ void QZTableView::tableTouchEnded(TouchInfo*) {
 }
 
 void QZTableView::deaccelerateScrolling(float) {
+  RefPtr<QZTableView> keep(this);  // the movement report may take the table down
   if (touching_ || !container_) {
     unschedule(selector_float(QZTableView::deaccelerateScrolling));
     return;
@@ -326,6 +331,7 @@ void QZTableView::deaccelerateScrolling(float) {
   const Point clamped(std::max(lo.x, std::min(moved.x, hi.x)), std::max(lo.y, std::min(moved.y, hi.y)));
   scrollDistance_ = (scrollDistance_ - (clamped - moved)) * kDeceleration;
   setContentOffset(clamped);
+  if (!isRunning()) return;  // taken off the stage by the report: no more scrolling
 
   bool atEdge = false;
   if (direction_ == 1) atEdge = clamped.x == hi.x || clamped.x == lo.x;

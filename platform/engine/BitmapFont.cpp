@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "AssetName.h"
 #include "Log.h"
 
 namespace {
@@ -69,7 +70,7 @@ std::shared_ptr<BitmapFont> BitmapFont::parse(const std::string& text, const std
       font->scaleH = line.integer("scaleH");
     } else if (line.tag == "page") {
       std::string file = line.text("file");
-      if (!file.empty()) font->pages[line.integer("id")] = folder + file;
+      if (!file.empty() && isConfinedAssetName(file, name)) font->pages[line.integer("id")] = folder + file;
     } else if (line.tag == "char") {
       BitmapGlyph g;
       int id = line.integer("id", -1);

@@ -49,6 +49,13 @@ Rect Node::boundingBox() const {
 void Node::addChild(Node* child, int zOrder, int tag) {
   ENGINE_ASSERT(child != nullptr, "addChild: child is null");
   if (!child) return;
+  for (const Node* n = this; n; n = n->parent_) {
+    if (n == child) {
+      // The tree would become a loop, which every visit would follow without end.
+      assertFailed("addChild: child is this node or one of its ancestors", __func__, __LINE__);
+      return;
+    }
+  }
   ENGINE_ASSERT(child->parent_ == nullptr, "addChild: child already has a parent");
   if (child->parent_) return;
   child->retain();

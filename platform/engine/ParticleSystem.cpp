@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "AssetName.h"
 #include "Engine.h"
 #include "FileUtils.h"
 #include "Log.h"
@@ -193,8 +194,9 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
 
   std::string image = text(d, "textureFileName");
   if (!image.empty()) {
-    // The image lies beside the particle file (an absolute path from the author's machine is
-    // reduced to its file name), else anywhere in the search paths.
+    // The image lies beside the particle file, else anywhere in the search paths; a name that
+    // leaves the asset folder is refused and the particles are drawn without a texture.
+    if (!isConfinedAssetName(image, plistFile)) return true;
     std::string folder = path.substr(0, path.rfind('/') + 1);
     TextureCache& cache = Engine::get().textures();
     Texture* texture = nullptr;

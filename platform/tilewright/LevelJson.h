@@ -12,6 +12,10 @@
 
 namespace levelJson {
 
+/// The largest width or height (points) a level or sheet file may give a level, a sprite or a
+/// frame: far beyond any screen, and small enough that nothing computed from it overflows.
+inline constexpr float kMaxSize = 16384;
+
 /// Parses a whole file's text; on failure logs "<file>: <what is wrong>" and gives nothing.
 std::optional<Json::Value> parse(const std::string& text, const std::string& file);
 

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "AssetName.h"
 #include "Engine.h"
 #include "FileUtils.h"
 #include "LevelJson.h"
@@ -31,6 +32,7 @@ std::string LevelSheet::sheetNameOfFile(const std::string& file) {
 LevelSheet* LevelSheet::load(const std::string& file) {
   auto it = liveSheets().find(file);
   if (it != liveSheets().end()) return it->second;
+  if (!isConfinedAssetName(file, "sheet file")) return nullptr;
   std::optional<std::string> text = Engine::get().files().readFile(file);
   if (!text) {
     logMessage(LogLevel::Error, "tilewright", "sheet file %s: missing or unreadable", file.c_str());
@@ -71,6 +73,7 @@ bool LevelSheet::parse(const std::string& text) {
     logMessage(LogLevel::Error, "tilewright", "%s: \"texture\" (the atlas image file) is missing", file_.c_str());
     return false;
   }
+  if (!isConfinedAssetName(textureName.asString(), file_)) return false;
   Texture* texture = Engine::get().textures().addImage(textureName.asString());
   if (!texture) {
     logMessage(LogLevel::Error, "tilewright", "%s: texture %s cannot be loaded", file_.c_str(),
@@ -90,9 +93,10 @@ bool LevelSheet::parse(const std::string& text) {
     const Json::Value& entry = frames[name];
     std::string where = file_ + ": frame " + name;
     std::optional<Rect> rect = entry.isObject() ? levelJson::toRect(entry["rect"]) : std::nullopt;
-    if (!rect || rect->size.width <= 0 || rect->size.height <= 0) {
-      logMessage(LogLevel::Warning, "tilewright", "%s: \"rect\" must be [x, y, w, h] with a positive size; frame skipped",
-                 where.c_str());
+    if (!rect || !(rect->size.width > 0 && rect->size.height > 0) || rect->size.width > levelJson::kMaxSize ||
+        rect->size.height > levelJson::kMaxSize) {
+      logMessage(LogLevel::Warning, "tilewright",
+                 "%s: \"rect\" must be [x, y, w, h] with a size in 0 … 16384 points; frame skipped", where.c_str());
       continue;
     }
     if (rect->minX() < 0 || rect->minY() < 0 || rect->maxX() > width || rect->maxY() > height)

@@ -6,6 +6,7 @@
 #include <box2d/b2_body.h>
 #include <box2d/b2_world.h>
 
+#include "AssetName.h"
 #include "Engine.h"
 #include "LevelBatch.h"
 #include "LevelCustomClass.h"
@@ -83,13 +84,20 @@ bool LevelSprite::initFromDictionary(PropertyDictionary* dictionary, LevelBatch*
       logMessage(LogLevel::Warning, "tilewright", "%s: frame %s not found%s%s; the sprite draws nothing",
                  where.c_str(), imageName_.c_str(), sheetFile_.empty() ? "" : " in ", sheetFile_.c_str());
     }
-  } else if (!image.empty()) {
+  } else if (!image.empty() && isConfinedAssetName(image, where)) {
     imageName_ = image;
     if (Texture* texture = Engine::get().textures().addImage(image)) shown = initWithTexture(texture, Rect());
     else logMessage(LogLevel::Warning, "tilewright", "%s: image %s not found; the sprite draws nothing",
                     where.c_str(), image.c_str());
   }
-  if (!shown || d.isMember("size")) setContentSize(sizeOr(d, "size", getContentSize(), where));
+  if (!shown || d.isMember("size")) {
+    const Size size = sizeOr(d, "size", getContentSize(), where);
+    if (size.width >= 0 && size.height >= 0 && size.width <= kMaxSize && size.height <= kMaxSize)
+      setContentSize(size);
+    else
+      logMessage(LogLevel::Warning, "tilewright", "%s: \"size\" must be in 0 … 16384 points; %s", where.c_str(),
+                 shown ? "the image's size is used" : "the sprite has no size");
+  }
 
   levelTag_ = intOr(d, "tag", 0, where);
   setTag(levelTag_);
@@ -134,7 +142,11 @@ bool LevelSprite::initFromDictionary(PropertyDictionary* dictionary, LevelBatch*
       logMessage(LogLevel::Warning, "tilewright", "%s: \"animation\" needs a \"name\"", where.c_str());
     } else if (prepareAnimationNamed(name, file)) {
       if (animation.isMember("delay")) setAnimationDelay(floatOr(animation, "delay", animDelay_, where));
-      setAnimationRepetitions(intOr(animation, "repeat", 0, where));
+      const int repeat = intOr(animation, "repeat", 0, where);
+      if (repeat < 0)
+        logMessage(LogLevel::Warning, "tilewright", "%s: animation \"repeat\" must not be negative; it repeats forever",
+                   where.c_str());
+      setAnimationRepetitions(std::max(repeat, 0));
       int first = intOr(animation, "frame", 0, where);
       if (first != 0) setAnimationFrame(first);
       if (boolOr(animation, "play", true, where)) playAnimation();

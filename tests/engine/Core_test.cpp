@@ -10,9 +10,11 @@
 #include "HeadlessRunner.h"
 #include "GLView.h"
 #include "Layer.h"
+#include "Log.h"
 #include "NotificationCenter.h"
 #include "ObjectArray.h"
 #include "ObjectDictionary.h"
+#include "RefPtr.h"
 #include "Scene.h"
 #include "Scheduler.h"
 #include "StringObject.h"
@@ -58,6 +60,27 @@ TEST(Lifetime, ParentOwnsChildrenAndRemovalReleasesThem) {
   parent->removeAllChildren();
   EXPECT_TRUE(childGone);
   parent->release();
+}
+
+TEST(NodeTree, ANodeOrItsAncestorIsRefusedAsItsOwnChild) {
+  HeadlessRunner runner;
+  RefPtr<Node> root(Node::create());
+  Node* middle = Node::create();
+  Node* leaf = Node::create();
+  root->addChild(middle);
+  middle->addChild(leaf);
+  LogCapture log;
+  leaf->addChild(root.get());
+  leaf->addChild(leaf);
+  EXPECT_EQ(log.count("addChild: child is this node or one of its ancestors"), 2);
+  EXPECT_EQ(root->getParent(), nullptr);
+  EXPECT_EQ(leaf->getParent(), middle);
+  EXPECT_TRUE(leaf->getChildren().empty());
+  RefPtr<Scene> scene(Scene::create());
+  Engine::get().director().runWithScene(scene.get());
+  scene->addChild(root.get());
+  runner.step();  // a loop would be visited without end
+  root->removeFromParent();
 }
 
 TEST(Lifetime, ContainersRetainElements) {

@@ -71,6 +71,14 @@ TEST_F(ParticlesTest, ReadsEveryPropertyOfTheParticleFile) {
   EXPECT_TRUE(log.contains("is not a property list"));
 }
 
+TEST_F(ParticlesTest, ATextureNameThatLeavesTheAssetFolderIsRefused) {
+  LogCapture log;
+  ParticleSystem* system = ParticleSystem::create("far_sparks.plist");  // "../fixtures/dot.png"
+  ASSERT_NE(system, nullptr) << "the particles still run, without a texture";
+  EXPECT_EQ(system->getTexture(), nullptr);
+  EXPECT_TRUE(log.contains("far_sparks.plist: asset name ../fixtures/dot.png leaves the asset folder; refused"));
+}
+
 TEST_F(ParticlesTest, EmitsAtItsRateForItsDurationThenParticlesDieAndItRemovesItself) {
   ParticleSystem* system = ParticleSystem::create("sparks.plist");
   system->setAutoRemoveOnFinish(true);

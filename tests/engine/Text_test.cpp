@@ -219,6 +219,19 @@ TEST_F(TextTest, BitmapFontParsesTheFixture) {
   EXPECT_TRUE(log.contains("missing.fnt"));
 }
 
+TEST_F(TextTest, ABitmapFontPageThatLeavesTheAssetFolderIsRefused) {
+  const std::string folder = std::string(kFixtures) + "/";
+  for (const std::string& page : {std::string("../fixtures/tinyfont.png"), folder + "tinyfont.png"}) {
+    LogCapture log;
+    auto font = BitmapFont::parse("common lineHeight=10 base=8 pages=1\npage id=0 file=\"" + page +
+                                      "\"\nchar id=65 x=0 y=0 width=6 height=8 xadvance=7 page=0\n",
+                                  folder, "far.fnt");
+    ASSERT_NE(font, nullptr) << page;
+    EXPECT_TRUE(font->pages.empty()) << page;
+    EXPECT_TRUE(log.contains("far.fnt: asset name " + page + " leaves the asset folder; refused")) << page;
+  }
+}
+
 TEST_F(TextTest, BitmapLabelLaysOutGlyphsWithKerningLinesAndAlignment) {
   LabelBMFont* label = LabelBMFont::create("AB", "tinyfont.fnt");
   ASSERT_NE(label, nullptr);

@@ -71,7 +71,7 @@ class QZFBUtilTest : public ::testing::Test {
 
   JNIEnv* env_ = nullptr;
   QZFBUtil* fb_ = nullptr;
-  long now_ = 1700000000;
+  std::int64_t now_ = 1700000000;
 };
 
 TEST_F(QZFBUtilTest, ScoresAndFriendsMakeOneSortedLeaderboardAndStartThePictureDownload) {
@@ -256,14 +256,14 @@ TEST_F(QZFBUtilTest, GiftTimeWindows) {
   fb_->askGift(0);
   EXPECT_TRUE(fb_->isAllowToAsk("7"));  // asking does not record the time
   fb_->recordAskGiftTime(0);
-  EXPECT_EQ(QZStorage::sharedManager()->getIntForKey("FBS7"), start);
+  EXPECT_EQ(QZStorage::sharedManager()->getStringForKey("FBS7"), std::to_string(start));
 
   EXPECT_TRUE(fb_->isAllowToReceive("7", REQUEST_COINS));
   EXPECT_TRUE(fb_->isAllowToReceive("7", REQUEST_ASK));
   EXPECT_FALSE(fb_->isAllowToReceive("7", REQUEST_NONE));
   EXPECT_FALSE(fb_->isAllowToReceive("8", REQUEST_ASK));
   fb_->receiveGift(0);
-  EXPECT_EQ(QZStorage::sharedManager()->getIntForKey("FBA7"), start);
+  EXPECT_EQ(QZStorage::sharedManager()->getStringForKey("FBA7"), std::to_string(start));
 
   struct Step {
     long after;
@@ -276,6 +276,33 @@ TEST_F(QZFBUtilTest, GiftTimeWindows) {
     EXPECT_EQ(fb_->isAllowToReceive("7", REQUEST_COINS), step.receiveCoins) << step.after;
     EXPECT_TRUE(fb_->isAllowToReceive("7", REQUEST_ASK)) << step.after;
   }
+}
+
+TEST_F(QZFBUtilTest, GiftTimesAfter2038CountAndTimesKeptAsIntsStillRead) {
+  deliverScores(R"({"data":[{"user":{"name":"Xia","id":"7"},"score":3}]})", R"({"data":[]})");
+  callHost(env_, "deliverRequests", kRequests);
+  now_ = 2240000000;  // in 2040, past the 32-bit range
+  fb_->recordAskGiftTime(0);
+  fb_->receiveGift(0);
+  struct Step {
+    std::int64_t after;
+    bool allowed;
+  };
+  for (const Step& step : {Step{0, false}, Step{21600, false}, Step{21601, true}}) {
+    now_ = 2240000000 + step.after;
+    EXPECT_EQ(fb_->isAllowToAsk("7"), step.allowed) << step.after;
+    EXPECT_EQ(fb_->isAllowToReceive("7", REQUEST_COINS), step.allowed) << step.after;
+  }
+
+  // A profile of an earlier version kept the times as ints.
+  QZStorage::sharedManager()->setIntForKey(1800000000, "FBS7");
+  QZStorage::sharedManager()->setIntForKey(1800000000, "FBA7");
+  now_ = 1800000000 + 100;
+  EXPECT_FALSE(fb_->isAllowToAsk("7"));
+  EXPECT_FALSE(fb_->isAllowToReceive("7", REQUEST_COINS));
+  now_ = 1800000000 + 21601;
+  EXPECT_TRUE(fb_->isAllowToAsk("7"));
+  EXPECT_TRUE(fb_->isAllowToReceive("7", REQUEST_COINS));
 }
 
 TEST_F(QZFBUtilTest, MySelfIsTheSignedInUserAndNobodyWithoutOne) {

@@ -32,7 +32,7 @@ class Marquee : public EffectTest {
   void TearDown() override {
     if (bulbs && bulbs->getParent()) bulbs->removeFromParent();
     bulbs.reset();
-    loader->removeAllPhysics();
+    if (loader) loader->removeAllPhysics();
     loader.reset();
     world.reset();
     EffectTest::TearDown();
@@ -185,6 +185,16 @@ TEST_F(Marquee, APausedLevelFreezesTheMarquee) {
   loader->setPaused(false);
   runner.step(10);
   EXPECT_GT(bulbs->getStepCount(), k);
+}
+
+TEST_F(Marquee, TheMarqueeKeepsItsLevelAsLongAsItRuns) {
+  bulbs->runPattern(1, false);
+  runner.step(5);
+  loader->removeAllPhysics();
+  loader.reset();  // the level layer lets go of its level (a scene pushed over the menu)
+  runner.step(30);  // under AddressSanitizer: no read of a freed level
+  EXPECT_EQ(bulbs->currentStateName(), QZLightBulbs::stateNameForPattern(1));
+  EXPECT_GT(bulbs->getStepCount(), 0);
 }
 
 TEST_F(Marquee, StopSwitchesEverythingOffAtAnyTime) {

@@ -3,7 +3,11 @@
 // layer; the clicked, down and disabled looks; a switch's default status and toggle.
 #include <gtest/gtest.h>
 
+#include <json/value.h>
+
+#include "LHWidgetProperties.h"
 #include "Log.h"
+#include "PropertyDictionary.h"
 #include "QZButton.h"
 #include "QZSwitchButton.h"
 #include "WidgetTestSupport.h"
@@ -78,30 +82,87 @@ TEST_F(Buttons, TheClickLockHoldsEveryButtonUntilTheClickIsDelivered) {
   EXPECT_EQ(screen->journal, (std::vector<std::string>{"click wg_ok", "click wg_cancel"}));
 }
 
-TEST_F(Buttons, DisabledHiddenAndGuiOffButtonsIgnoreTouchesTheSwitchDoesNot) {
+TEST_F(Buttons, DisabledHiddenAndGuiOffButtonsIgnoreTouchesAndTheSwitchFollowsOnlyTheGui) {
   struct Case {
     const char* what;
     void (*prepare)(WidgetScreen*, QZButton*);
     void (*undo)(WidgetScreen*, QZButton*);
+    bool switchReacts;
   };
   const Case cases[] = {
-      {"disabled", [](WidgetScreen*, QZButton* b) { b->setEnabled(false); }, [](WidgetScreen*, QZButton* b) { b->setEnabled(true); }},
-      {"hidden", [](WidgetScreen*, QZButton* b) { b->setVisible(false); }, [](WidgetScreen*, QZButton* b) { b->setVisible(true); }},
-      {"gui off", [](WidgetScreen* s, QZButton*) { s->gameWillPause(); }, [](WidgetScreen* s, QZButton*) { s->gameWillResume(); }},
-      {"gui disabled", [](WidgetScreen* s, QZButton*) { s->QZguiDisable(); }, [](WidgetScreen* s, QZButton*) { s->QZguiEnable(); }},
+      {"disabled", [](WidgetScreen*, QZButton* b) { b->setEnabled(false); }, [](WidgetScreen*, QZButton* b) { b->setEnabled(true); }, true},
+      {"hidden", [](WidgetScreen*, QZButton* b) { b->setVisible(false); }, [](WidgetScreen*, QZButton* b) { b->setVisible(true); }, true},
+      {"gui off", [](WidgetScreen* s, QZButton*) { s->gameWillPause(); }, [](WidgetScreen* s, QZButton*) { s->gameWillResume(); }, false},
+      {"gui disabled", [](WidgetScreen* s, QZButton*) { s->QZguiDisable(); }, [](WidgetScreen* s, QZButton*) { s->QZguiEnable(); }, false},
   };
   QZButton* cancel = button("wg_cancel");
+  auto* sound = screen->sprite<QZSwitchButton>("wg_sound");
   for (const Case& c : cases) {
     screen->journal.clear();
+    sound->setStatus(false);
     c.prepare(screen.get(), cancel);
     click(Point(220, 200));
     click(Point(40, 40));  // the switch
-    EXPECT_EQ(screen->journal, std::vector<std::string>{"switch wg_sound on"}) << c.what;
+    const std::vector<std::string> before =
+        c.switchReacts ? std::vector<std::string>{"switch wg_sound on"} : std::vector<std::string>{};
+    EXPECT_EQ(screen->journal, before) << c.what;
+    EXPECT_EQ(sound->getStatus(), c.switchReacts) << c.what;
     c.undo(screen.get(), cancel);
+    screen->journal.clear();
     click(Point(220, 200));
     click(Point(40, 40));
-    EXPECT_EQ(screen->journal, (std::vector<std::string>{"switch wg_sound on", "click wg_cancel", "switch wg_sound off"}))
-        << c.what;
+    const char* toggled = c.switchReacts ? "switch wg_sound off" : "switch wg_sound on";
+    EXPECT_EQ(screen->journal, (std::vector<std::string>{"click wg_cancel", toggled})) << c.what;
+  }
+}
+
+TEST_F(Buttons, ADisableEffectThatHidesTheButtonIsUndoneByEnabling) {
+  QZButton* cancel = button("wg_cancel");
+  cancel->disableEffect = 1;
+  cancel->setEnabled(false);
+  EXPECT_FALSE(cancel->isVisible());
+  cancel->setEnabled(true);
+  EXPECT_TRUE(cancel->isVisible());
+  click(Point(220, 200));
+  EXPECT_EQ(screen->journal, std::vector<std::string>{"click wg_cancel"});
+
+  cancel->setVisible(false);  // hidden by the screen, not by the effect
+  cancel->setEnabled(true);
+  EXPECT_FALSE(cancel->isVisible());
+}
+
+TEST_F(Buttons, EffectsRestoreTheColourTheButtonHadBeforeThem) {
+  const Color3 tinted{200, 120, 40};
+  QZButton* ok = button("wg_ok");  // down effect 1: grey
+  ok->setColor(tinted);
+  runner.touchDown(Point(100, 200));
+  EXPECT_EQ(ok->getColor(), kGrey);
+  runner.touchMove(Point(150, 200));  // slid off: the enable effect
+  EXPECT_EQ(ok->getColor(), tinted);
+  runner.touchUp(Point(150, 200));
+
+  QZButton* pressed = button("wg_pressed");  // disable effect 2: grey
+  pressed->setColor(tinted);
+  pressed->setEnabled(false);
+  EXPECT_EQ(pressed->getColor(), kGrey);
+  pressed->setEnabled(true);
+  EXPECT_EQ(pressed->getColor(), tinted);
+}
+
+TEST_F(Buttons, TheResetTakesBackWhatTheIdleEffectMovedAndKeepsOtherMoves) {
+  QZButton* vanish = button("wg_vanish");
+  const Point start = vanish->getPosition();
+  for (unsigned effect : {2u, 3u, 4u}) {
+    vanish->enableEffect = effect;
+    vanish->setEnabled(true);
+    runner.stepSeconds(0.15f);
+    EXPECT_NE(vanish->getPosition(), start) << "idle effect " << effect << " moves the button";
+    vanish->setPosition(vanish->getPosition() + Point(10, 0));  // the screen moves it meanwhile
+    runner.stepSeconds(0.1f);
+    vanish->resetEffect();
+    EXPECT_NEAR(vanish->getPositionX(), start.x + 10, 1e-3f) << "idle effect " << effect;
+    EXPECT_NEAR(vanish->getPositionY(), start.y, 1e-3f) << "idle effect " << effect;
+    vanish->setPosition(start);
   }
 }
 
@@ -170,6 +231,45 @@ TEST_F(Buttons, AButtonWithoutItsPropertySetIsLoggedAndInert) {
   click(Point(40, 400));
   EXPECT_TRUE(screen->journal.empty());
   EXPECT_FALSE(button("wg_bare")->hasTouchObserver());
+}
+
+TEST_F(Buttons, PropertyNumbersOutOfRangeAndNamesLeavingTheAssetsReadAsNothing) {
+  registerLHWidgetProperties();
+  auto read = [](const char* className, Json::Value properties) {
+    return RefPtr<LevelCustomClass>(
+        LevelCustomClass::createForClassName(className, PropertyDictionary::createWithJson(properties)));
+  };
+  LogCapture log;
+  Json::Value p;
+  p["DownEffect"] = "-1";  // would become 4294967295 as an effect number
+  p["ClickedEffect"] = "3";
+  p["SFX"] = "../../../etc/passwd";
+  auto button = read("LHButton", p);
+  auto* b = dynamic_cast<LHButton*>(button.get());
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->downEffect, 0);
+  EXPECT_EQ(b->clickedEffect, 3);
+  EXPECT_EQ(b->sfx, "");
+  EXPECT_TRUE(log.contains("LHButton: DownEffect -1 is not in 0 … 255; 0 is used"));
+  EXPECT_TRUE(log.contains("LHButton SFX: asset name ../../../etc/passwd leaves the asset folder; refused"));
+
+  Json::Value c;
+  c["MaxValue"] = "1e30";  // no int holds it
+  c["DefaultValue"] = "-4";
+  auto counter = read("LHItemCounter", c);
+  auto* i = dynamic_cast<LHItemCounter*>(counter.get());
+  ASSERT_NE(i, nullptr);
+  EXPECT_EQ(i->maxValue, 0);
+  EXPECT_EQ(i->defaultValue, 0);
+
+  Json::Value t;
+  t["MaxSeconds"] = "-10";
+  auto timer = read("LHProgressTimer", t);
+  EXPECT_EQ(dynamic_cast<LHProgressTimer*>(timer.get())->maxSeconds, 0);
+  Json::Value f;
+  f["FntFile"] = "/etc/fonts/x.fnt";
+  auto label = read("LHLabelBMFont", f);
+  EXPECT_EQ(dynamic_cast<LHLabelBMFont*>(label.get())->fntFile, "");
 }
 
 TEST_F(Buttons, SwitchesStartFromTheirDefaultStatusAndToggleOnEveryTouch) {

@@ -40,6 +40,8 @@ class TestDialog : public QZDialog {
   void QZButtonClickedForUniqueName(std::string name) override {
     closeDialogWithQZButton(StringObject::create(name), exitStyle);
   }
+  /// A yes/no answer to a question over this dialog: it closes with the exit style.
+  void answered(RefCounted*) { closeDialogWithQZButton(StringObject::create("answered"), exitStyle); }
   /// A dialog of levelToLoad reporting to any target and callback.
   static TestDialog* makeFor(RefCounted* target, SelectorObject callback) {
     return createDialog<TestDialog>(target, callback);
@@ -254,6 +256,24 @@ TEST_F(Dialogs, AYesNoDialogReportsOnlyItsFirstButton) {
   runner.stepSeconds(1.0f);
   EXPECT_EQ(screen->journal, std::vector<std::string>{"closed st_btnYES"});
   EXPECT_EQ(yn->getParent(), nullptr);
+}
+
+TEST_F(Dialogs, AQuestionOverALeavingDialogLeavesItsGuiOff) {
+  open("wg_dialog", 5, 5);
+  runner.stepSeconds(0.6f);
+  RefPtr<YNDialog> yn(YNDialog::initWithTarget(dialog.get(), selector_object(TestDialog::answered)));
+  dialog->addChild(yn.get(), 200);
+  yn->playStyleIn(5);
+  runner.stepSeconds(0.6f);
+  yn->QZButtonClickedForUniqueName("st_btnYES");
+  runner.stepSeconds(0.6f);  // the question is gone; its answer started the dialog's exit
+  ASSERT_EQ(yn->getParent(), nullptr);
+  ASSERT_NE(dialog->getParent(), nullptr);
+  EXPECT_FALSE(dialog->isGuiEnabled()) << "the question's removal does not resume a leaving dialog";
+  runner.stepSeconds(0.5f);
+  EXPECT_EQ(screen->journal, std::vector<std::string>{"closed answered"});
+  EXPECT_EQ(dialog->getParent(), nullptr);
+  EXPECT_TRUE(screen->isGuiEnabled());
 }
 
 class Menus : public WidgetTest {};

@@ -209,6 +209,43 @@ TEST_F(Progress, SlideBarKeepsItsKnobOnTheTrackAndReportsOnRelease) {
   EXPECT_FALSE(knob->isVisible());
 }
 
+TEST_F(Progress, ASlideBarUnderADialogIgnoresDrags) {
+  LevelSprite* knob = screen->sprite("wg_knob");
+  screen->gameWillPause();  // what a dialog does to the screen beneath it
+  runner.touchDown(knob->getPosition());
+  runner.touchMove(Point(220, 230));
+  runner.touchUp(Point(220, 230));
+  EXPECT_FLOAT_EQ(knob->getPositionX(), 160);
+  EXPECT_TRUE(screen->journal.empty());
+  screen->gameWillResume();
+  runner.touchDown(knob->getPosition());
+  runner.touchMove(Point(115, 230));
+  runner.touchUp(Point(115, 230));
+  EXPECT_EQ(screen->journal, std::vector<std::string>{"slide wg_volume 0.25"});
+}
+
+/// A receiver that takes the radial off the level when it hears the value.
+struct RadialRemover : QZProgressRadialDelegate {
+  void QZProgressRadialValueChanged(float, std::string) override {
+    ++reports;
+    if (radial) radial->removeSelf();
+    radial = nullptr;
+  }
+  LevelSprite* radial = nullptr;
+  int reports = 0;
+};
+
+TEST_F(Progress, AReceiverMayRemoveARadialOnItsReport) {
+  auto* radial = screen->sprite<QZProgressRadial>("wg_radial");
+  RadialRemover remover;
+  remover.radial = radial;
+  radial->setDelegate(&remover);
+  radial->setValue(0.5f);  // under AddressSanitizer: no use of the freed radial after the report
+  runner.step(3);
+  EXPECT_EQ(remover.reports, 1);
+  EXPECT_EQ(screen->sprite("wg_radial"), nullptr);
+}
+
 TEST_F(Progress, AnInvertedSlideBarCountsFromTheRight) {
   auto* reversed = screen->sprite<QZSlideBar>("wg_reversed");  // 60 … 260
   LevelSprite* knob = reversed->getKnob();

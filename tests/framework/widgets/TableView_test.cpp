@@ -134,6 +134,30 @@ TEST_F(TableView, ReleasedContentDeceleratesByFivePercentAFrame) {
   EXPECT_EQ(list->getScrollDistance(), Point());
 }
 
+/// A receiver that takes the table off the level when it hears of the first move.
+struct TableRemover : QZTableViewDelegate {
+  void QZTableViewButton(std::string, int, std::string, std::string) override {}
+  void QZTableViewMovementW(float, float, float) override {
+    ++reports;
+    if (table) table->removeSelf();
+    table = nullptr;
+  }
+  void QZTableViewMovementH(float, float, float) override {}
+  LevelSprite* table = nullptr;
+  int reports = 0;
+};
+
+TEST_F(TableView, AReceiverMayRemoveTheTableOnAMovementReport) {
+  fillList();
+  drag(Point(160, 260), {Point(0, 20), Point(0, 10)});
+  TableRemover remover;
+  remover.table = list;
+  list->setDelegate(&remover);
+  runner.step(5);  // the deceleration reports; under AddressSanitizer: no use of the freed table
+  EXPECT_EQ(remover.reports, 1);
+  EXPECT_EQ(screen->sprite("wg_list"), nullptr);
+}
+
 TEST_F(TableView, DraggingPastTheEndStopsAtTheElasticMarginAndSpringsBack) {
   fillList();
   drag(Point(160, 300), {Point(0, -20), Point(0, -30)});  // down: beyond the top row
