@@ -85,7 +85,7 @@ void DebugCells::setup() {
     char file[32];
     std::snprintf(file, sizeof file, "pic%04d.png", picture);
     if (Sprite* image = Sprite::create(file)) {
-      image->setScale(util->_QZscaleChildRaw(0.5f));
+      image->setScale(40.0f / image->getContentSize().width);  // 40 points, whatever its pixels
       image->setPosition(Point(0.9f * w, 0.5f * h));
       cell->addChild(image);
     } else {

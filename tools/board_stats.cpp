@@ -2,7 +2,7 @@
 // It draws word lists as the gallery does (random rows, no repeats, at most 11 letters, longest
 // first) and packs them greedily as board generation does (every unplaced word at every cell and
 // direction, the placement with the most shared letters first), counting the lists whose first
-// try reaches the minimum word count.
+// try reaches the minimum word count. Empty words (a picture left out in that language) are skipped.
 // Build and run: g++ -O2 -std=c++20 -o build-content/board_stats tools/board_stats.cpp
 //                build-content/board_stats assets/tables/gallery.csv [tries]
 #include <algorithm>
@@ -101,7 +101,9 @@ int main(int argc, char** argv) {
   std::mt19937 rng(12345);
   for (int lang = 1; lang <= 5; ++lang) {
     double lengthSum = 0;
-    for (const auto& r : rows) lengthSum += splitCharacters(r[lang]).size();
+    int nonEmpty = 0;  // an empty word is never drawn, as in the game
+    for (const auto& r : rows)
+      if (!r[lang].empty()) lengthSum += splitCharacters(r[lang]).size(), ++nonEmpty;
     int success = 0;
     double letters = 0;
     for (int t = 0; t < tries; ++t) {
@@ -111,7 +113,7 @@ int main(int argc, char** argv) {
       while (static_cast<int>(words.size()) < wordCount[lang]) {
         const std::string& w = rows[pick(rng)][lang];
         Word chars = splitCharacters(w);
-        if (chars.size() > 11 || std::find(chosen.begin(), chosen.end(), w) != chosen.end()) continue;
+        if (chars.empty() || chars.size() > 11 || std::find(chosen.begin(), chosen.end(), w) != chosen.end()) continue;
         chosen.push_back(w);
         words.push_back(chars);
         letters += chars.size();
@@ -120,7 +122,7 @@ int main(int argc, char** argv) {
       if (packedCount(words, rng) >= minWords[lang]) ++success;
     }
     std::printf("%-20s mean word length %.2f, mean list %.1f letters, first try reaches %d of %d words: %.1f %%\n",
-                names[lang], lengthSum / rows.size(), letters / tries, minWords[lang], wordCount[lang],
+                names[lang], lengthSum / nonEmpty, letters / tries, minWords[lang], wordCount[lang],
                 100.0 * success / tries);
   }
   return 0;

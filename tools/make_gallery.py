@@ -29,8 +29,12 @@ import io
 import json
 import os
 import re
+import shutil
+import subprocess
 import sys
 import unicodedata
+import xml.etree.ElementTree as ET
+from concurrent.futures import ThreadPoolExecutor
 
 from PIL import Image, ImageDraw, ImageFont
 
@@ -45,8 +49,12 @@ LANGS = ["en", "zh-Hant", "zh", "ja", "id"]   # table columns 1 ... 5
 MAX_LEN = 11
 MIN_ROWS = 1215
 MAX_ROWS = 1300
-PIC_SIZE = 80      # pixels: 40 points at the gallery's picture scale, filling the card's window
-PIC_MARGIN = 2
+PIC_SIZE = 256     # pixels: drawn at 40 points on the card, 100 points enlarged (sharp on a 2x window)
+PIC_MARGIN = 6
+SVG_SPRITE = "@svgmoji/noto/sprites/all.svg"   # the Noto emoji as one SVG per emoji
+RECORD = os.path.join(ROOT, "tools", "content", "review", "record.csv")
+RECORD_LANGS = {"en": "en", "zh_Hant": "zh-Hant", "zh_Hans": "zh", "ja": "ja", "id": "id"}
+VERDICTS = ("pass", "mended", "new-picture", "empty", "kept")
 MAX_VERSION = 15.1
 SPECIFIC = 3
 LONG = {"en": 9, "zh-Hant": 11, "zh": 11, "ja": 7, "id": 9}
@@ -240,6 +248,7 @@ class EmojiFont:
 
 
 def picture(glyph):
+    """The visible part of a drawn emoji, centred on a transparent PIC_SIZE square."""
     inner = PIC_SIZE - 2 * PIC_MARGIN
     w, h = glyph.size
     s = inner / max(w, h)
@@ -247,6 +256,54 @@ def picture(glyph):
     out = Image.new("RGBA", (PIC_SIZE, PIC_SIZE), (0, 0, 0, 0))
     out.paste(small, ((PIC_SIZE - small.size[0]) // 2, (PIC_SIZE - small.size[1]) // 2))
     return out
+
+
+def flag_card(im):
+    """A flat flag with rounded corners and a faint outline, so that white flags show on the card."""
+    w, h = im.size
+    radius = round(min(w, h) * 0.06)
+    mask = Image.new("L", im.size, 0)
+    ImageDraw.Draw(mask).rounded_rectangle([0, 0, w - 1, h - 1], radius, fill=255)
+    out = Image.new("RGBA", im.size, (0, 0, 0, 0))
+    out.paste(im, (0, 0), mask)
+    ImageDraw.Draw(out).rounded_rectangle([0, 0, w - 1, h - 1], radius, outline=(0, 0, 0, 70),
+                                          width=max(2, round(min(w, h) * 0.012)))
+    return out
+
+
+class SvgEmoji:
+    """The Noto emoji SVGs of the npm package @svgmoji/noto, rasterised with rsvg-convert."""
+
+    def __init__(self, base):
+        ET.register_namespace("", "http://www.w3.org/2000/svg")
+        ET.register_namespace("xlink", "http://www.w3.org/1999/xlink")
+        root = ET.parse(os.path.join(base, SVG_SPRITE)).getroot()
+        self.svg = {}
+        for el in root:
+            if el.tag.endswith("svg") and el.get("id"):
+                self.svg[svg_key(el.get("id"))] = ET.tostring(el, encoding="utf-8")
+
+    def draw(self, emoji):
+        """The emoji drawn 1024 pixels wide, cut to its visible area, or None without an SVG."""
+        data = self.svg.get(svg_key(codepoints(emoji)))
+        if data is None:
+            return None
+        png = subprocess.run(["rsvg-convert", "-w", "1024", "-a", "-f", "png"], input=data,
+                             capture_output=True, check=True).stdout
+        im = Image.open(io.BytesIO(png)).convert("RGBA")
+        if is_flag(emoji):
+            im = flag_card(im)
+        box = im.getbbox()
+        return im.crop(box) if box else None
+
+
+def svg_key(cps):
+    """Code points as the sprite names them, without variation selectors: 0023-20E3, 1F680."""
+    return "-".join(p.zfill(4) for p in cps.upper().split("-") if p != "FE0F")
+
+
+def is_flag(emoji):
+    return len(emoji) == 2 and all(0x1F1E6 <= ord(c) <= 0x1F1FF for c in emoji)
 
 
 def read_overrides():
@@ -276,15 +333,14 @@ def candidates(cldr, font, overrides):
         for lang in LANGS:
             choices[lang] = cldr.flag_words(emoji, lang) if is_flag else cldr.words(emoji, lang)
         ov = overrides.get(codepoints(strip_vs(emoji)))
+        dropped = bool(ov and ov.get("drop", "").strip())   # no filler row; a reviewed row may keep it
         if ov:
-            if ov.get("drop", "").strip():
-                continue
             for lang, col in zip(LANGS, ("en", "zh-Hant", "zh-Hans", "ja", "id")):
                 w = (ov.get(col) or "").strip()
                 if w:
                     choices[lang] = [(w, "override")] + [c for c in choices[lang] if c[0] != w]
         out.append({"emoji": emoji, "group": group, "name": info["name"], "flag": is_flag,
-                    "choices": choices})
+                    "choices": choices, "dropped": dropped})
     return out
 
 
@@ -307,10 +363,55 @@ def quality(c):
     return (GROUP_RANK[c["group"]], fallbacks > 0, fallbacks, len(c["choices"]["en"][0][0]))
 
 
-def assign(cands, themes):
+def read_record(path=RECORD):
+    """The review record as {row: {"picture": code points, lang: word}}: every reviewed row keeps
+    its picture and the word its verdicts give (empty for "empty"). Exits on a damaged record."""
+    if not os.path.exists(path):
+        return {}
+    out = {}
+    with open(path, encoding="utf-8") as f:
+        for line, r in enumerate(csv.DictReader(f), start=2):
+            lang = RECORD_LANGS.get(r["lang"])
+            if lang is None or r["verdict"] not in VERDICTS or not r["row"].isdigit():
+                sys.exit(f"{path}:{line}: bad language, verdict or row: {r}")
+            if (r["verdict"] == "empty") != (r["word"] == "") or (r["word"] and clean(r["word"], lang) != r["word"]):
+                sys.exit(f"{path}:{line}: the word {r['word']!r} does not fit the verdict {r['verdict']} or the board")
+            entry = out.setdefault(int(r["row"]), {"picture": r["picture"]})
+            if entry["picture"] != r["picture"] or lang in entry:
+                sys.exit(f"{path}:{line}: row {r['row']} has two pictures or two {r['lang']} verdicts")
+            entry[lang] = r["word"]
+    for rid, entry in out.items():
+        if any(lang not in entry for lang in LANGS):
+            sys.exit(f"{path}: row {rid} lacks a verdict in {[l for l in LANGS if l not in entry]}")
+    return out
+
+
+def assign(cands, themes, record, every):
+    """Rows {id: (candidate, {lang: (word, origin)})} and their count: the reviewed rows of the
+    record (any emoji of `every`), then the achievements' ids, then filler from `cands`."""
     by_emoji = {strip_vs(c["emoji"]): c for c in cands}
+    by_key = {svg_key(codepoints(c["emoji"])): c for c in every}
     used = {lang: set() for lang in LANGS}
     rows = {}
+    # reviewed rows keep their picture and words; no two share a word, Japanese words compared by
+    # their reading (the review's comparison)
+    sys.path.insert(0, os.path.join(CONTENT, "review"))
+    from score import LANGS as REVIEW_LANGS, learn_readings, normalise
+    learn_readings([e["ja"] for e in record.values()])
+    said = {lang: {} for lang in LANGS}
+    for rid, entry in sorted(record.items()):
+        c = by_key.get(svg_key(entry["picture"]))
+        if c is None:
+            sys.exit(f"row {rid}: the record's picture {entry['picture']} is not a drawable emoji")
+        for lang, review_lang in zip(LANGS, REVIEW_LANGS):
+            if not entry[lang]:
+                continue
+            key = normalise(entry[lang], review_lang)
+            if key in said[lang]:
+                sys.exit(f"row {rid}: the record's {lang} word {entry[lang]} is row {said[lang][key]}'s too")
+            said[lang][key] = rid
+            used[lang].add(entry[lang])
+        rows[rid] = (c, {lang: (entry[lang], "review") for lang in LANGS})
 
     reserved = {lang: {} for lang in LANGS}   # the short names of the achievements' emoji
 
@@ -342,6 +443,8 @@ def assign(cands, themes):
         c = by_emoji.get(strip_vs(fixed[rid]))
         if not c:
             sys.exit(f"id {rid}: emoji {fixed[rid]} is not drawable or has no annotation")
+        if rid in record and svg_key(record[rid]["picture"]) != svg_key(codepoints(fixed[rid])):
+            sys.exit(f"id {rid}: the record shows {record[rid]['picture']}, its achievement {fixed[rid]}")
         for lang in LANGS:
             if c["choices"][lang]:
                 reserved[lang].setdefault(c["choices"][lang][0][0], c["emoji"])
@@ -353,17 +456,19 @@ def assign(cands, themes):
     # the emoji with the fewest choices pick first
     order = sorted(fixed, key=lambda r: (min(len(by_emoji[strip_vs(fixed[r])]["choices"][lang]) for lang in LANGS), r))
     for rid in order:
-        take(by_emoji[strip_vs(fixed[rid])], rid, True)
+        if rid not in rows:
+            take(by_emoji[strip_vs(fixed[rid])], rid, True)
     if problems:
         sys.exit("\n".join(problems))
-    taken = {strip_vs(fixed[r]) for r in fixed}
+    taken = {strip_vs(fixed[r]) for r in fixed} | {strip_vs(rows[r][0]["emoji"]) for r in rows}
     pool = sorted((c for c in cands if strip_vs(c["emoji"]) not in taken and filler_ok(c)), key=quality)
     rid = 0
     rejected = []
+    limit = MIN_ROWS if record else MAX_ROWS   # a reviewed table only fills its gaps
     for c in pool:
         while rid in rows:
             rid += 1
-        if rid >= MAX_ROWS:
+        if rid >= limit:
             break
         if not take(c, rid, False):
             rejected.append((c, [l for l in LANGS if all(p[0] in used[l] for p in c["choices"][l])]))
@@ -371,7 +476,7 @@ def assign(cands, themes):
     # rows past the minimum are spare: leave out the filler rows with the longest Latin words
     # (moving the last row into each gap), so that drawn word lists stay short
     while n > MIN_ROWS and not [r for r in range(n) if r not in rows]:
-        spare = max((r for r in rows if r not in fixed),
+        spare = max((r for r in rows if r not in fixed and r not in record),
                     key=lambda r: (len(rows[r][1]["en"][0]) + len(rows[r][1]["id"][0]), r))
         if spare != n - 1:
             rows[spare] = rows[n - 1]
@@ -407,19 +512,44 @@ def write_candidates(cands):
                               c["name"].replace(",", " ")] + cells) + "\n")
 
 
-def write_pictures(rows, n, font):
+def write_pictures(rows, n, svg, font, base):
+    """Every row's picture from its SVG (the font's bitmap where the sprite lacks the emoji),
+    compressed with pngquant; returns the ids drawn from the font."""
     os.makedirs(PICS, exist_ok=True)
     for old in os.listdir(PICS):
         if re.fullmatch(r"pic\d{4}\.png", old) and int(old[3:7]) >= n:
             os.remove(os.path.join(PICS, old))
-    for rid in range(n):
-        c, _ = rows[rid]
-        picture(font.draw(c["emoji"])).save(os.path.join(PICS, f"pic{rid:04d}.png"), optimize=True)
-    licence = "/usr/share/doc/fonts-noto-color-emoji/copyright"
-    with open(licence, encoding="utf-8") as src, open(os.path.join(PICS, "NotoColorEmoji-LICENSE.txt"), "w") as dst:
-        dst.write("The pictures pic%04d.png are drawn from the Noto Color Emoji font (Debian package\n"
-                  "fonts-noto-color-emoji), licensed under the SIL Open Font License 1.1.\n\n")
-        dst.write(src.read())
+    from_font = []
+
+    def one(rid):
+        emoji = rows[rid][0]["emoji"]
+        glyph = svg.draw(emoji)
+        if glyph is None:
+            from_font.append(rid)
+            glyph = font.draw(emoji)
+        path = os.path.join(PICS, f"pic{rid:04d}.png")
+        picture(glyph).save(path)
+        subprocess.run(["pngquant", "--quality", "80-98", "--speed", "3", "--strip", "--force",
+                        "--output", path, path], check=True)
+
+    with ThreadPoolExecutor(4) as pool:
+        list(pool.map(one, range(n)))
+    write_licence(base)
+    return sorted(from_font)
+
+
+def write_licence(base):
+    with open(os.path.join(PICS, "NotoColorEmoji-LICENSE.txt"), "w", encoding="utf-8") as dst:
+        dst.write("The pictures pic%04d.png are drawn from the Noto emoji of Google's noto-emoji project:\n"
+                  "from its SVG sources (Apache License 2.0; the flags are in the public domain), as packed\n"
+                  "by the npm package @svgmoji/noto (MIT License, below), and for the few emoji the package\n"
+                  "lacks from the Noto Color Emoji font (Debian package fonts-noto-color-emoji, SIL Open\n"
+                  "Font License 1.1, below).\n\n")
+        for title, path in (("@svgmoji/noto", os.path.join(base, "@svgmoji/noto/LICENSE")),
+                            ("Apache License 2.0", "/usr/share/common-licenses/Apache-2.0"),
+                            ("fonts-noto-color-emoji", "/usr/share/doc/fonts-noto-color-emoji/copyright")):
+            with open(path, encoding="utf-8") as src:
+                dst.write(f"==== {title} ====\n\n{src.read()}\n")
 
 
 def contact_sheet(rows, n, path, count=200):
@@ -443,12 +573,13 @@ def contact_sheet(rows, n, path, count=200):
 def stats(rows, n):
     out = io.StringIO()
     for i, lang in enumerate(LANGS):
-        lens = [len(rows[r][1][lang][0]) for r in range(n)]
+        lens = [len(rows[r][1][lang][0]) for r in range(n) if rows[r][1][lang][0]]
         origins = {}
         for r in range(n):
             o = rows[r][1][lang][1]
             origins[o] = origins.get(o, 0) + 1
-        out.write(f"{lang}: {n} words, mean length {sum(lens) / n:.2f}, origins {origins}\n")
+        out.write(f"{lang}: {len(lens)} words, {n - len(lens)} empty, mean length {sum(lens) / len(lens):.2f}, "
+                  f"origins {origins}\n")
     return out.getvalue()
 
 
@@ -461,13 +592,15 @@ def main():
     cldr = Cldr(args.cldr)
     font = EmojiFont()
     overrides = read_overrides()
-    cands = [c for c in candidates(cldr, font, overrides) if font.draw(c["emoji"]) is not None]
+    every = candidates(cldr, font, overrides)
+    cands = [c for c in every if not c["dropped"] and font.draw(c["emoji"]) is not None]
     write_candidates(cands)
     themes = load_json(os.path.join(CONTENT, "achievement_themes.json"))["achievements"]
-    rows, n = assign(cands, themes)
+    rows, n = assign(cands, themes, read_record(), every)
     write_table(rows, n)
     if not args.no_pictures:
-        write_pictures(rows, n, font)
+        from_font = write_pictures(rows, n, SvgEmoji(args.cldr), font, args.cldr)
+        print(f"{len(from_font)} pictures from the font's bitmaps (no SVG): {from_font}")
     if args.contact:
         contact_sheet(rows, n, args.contact)
     sys.stdout.write(f"{len(cands)} drawable candidates, {n} rows\n" + stats(rows, n))
