@@ -15,6 +15,7 @@
 #include "QZMath.h"
 #include "QZString.h"
 #include "StringObject.h"
+#include "Utf8.h"
 
 namespace {
 constexpr int kSide = BoardModel::kMaxSide;
@@ -71,17 +72,11 @@ int sumBytes(Bytes16 v) {
   return sum - 16 * 8;
 }
 
-/// True for exactly one whole, printable UTF-8 character: a lead byte and its continuation bytes.
+/// True for exactly one whole, printable UTF-8 character.
 bool isOneCharacter(const std::string& token) {
-  if (token.empty()) return false;
-  const auto lead = static_cast<unsigned char>(token[0]);
-  const size_t width = lead < 0x20 ? 0 : lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3
-                       : (lead & 0xF8) == 0xF0 ? 4 : 0;
-  if (width == 0 || token.size() != width) return false;
-  for (size_t i = 1; i < width; ++i) {
-    if ((static_cast<unsigned char>(token[i]) & 0xC0) != 0x80) return false;
-  }
-  return true;
+  if (token.empty() || !isValidUtf8(token)) return false;
+  const Utf8Character c = utf8CharacterAt(token, 0);
+  return c.next == token.size() && c.codePoint >= 0x20;
 }
 
 bool isPlainNumber(const std::string& token) {

@@ -1,65 +1,36 @@
 #pragma once
-// UTF-8 helpers for text layout: code points and character boundaries.
+// UTF-8 text: characters and their boundaries, validation, and conversion to and from UTF-16,
+// over Debian's utfcpp.
+//
+// One rule for bytes that are not UTF-8 (utfcpp's replace_invalid rule): a byte that cannot start
+// a character (a stray continuation byte, 0xF8 to 0xFF) is one U+FFFD; a sequence that starts
+// well but is broken (cut short, overlong, a surrogate, above U+10FFFF) is one U+FFFD together with
+// the continuation bytes that follow its first byte. Decoding goes on after it.
+//
+// The game's letter stepping (QZString::utf8Width) keeps its own width rule: board strings are
+// stored and indexed by it.
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
-/// The byte length of the UTF-8 sequence starting with this byte (1 for a stray byte).
-inline size_t utf8SequenceLength(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if ((lead >> 5) == 0x6) return 2;
-  if ((lead >> 4) == 0xE) return 3;
-  if ((lead >> 3) == 0x1E) return 4;
-  return 1;
-}
+/// One character of a text: its code point (U+FFFD for bytes that are not UTF-8) and the byte
+/// offset where the next character starts.
+struct Utf8Character {
+  uint32_t codePoint;
+  size_t next;
+};
 
-/// Decodes UTF-8 into code points; a broken sequence becomes U+FFFD and decoding goes on.
-inline std::vector<uint32_t> decodeUtf8(const std::string& text) {
-  std::vector<uint32_t> out;
-  out.reserve(text.size());
-  size_t i = 0;
-  while (i < text.size()) {
-    auto lead = static_cast<unsigned char>(text[i]);
-    size_t len = utf8SequenceLength(lead);
-    if (len == 1) {
-      out.push_back(lead < 0x80 ? lead : 0xFFFD);
-      ++i;
-      continue;
-    }
-    if (i + len > text.size()) {
-      out.push_back(0xFFFD);
-      break;
-    }
-    uint32_t cp = lead & (0x7F >> len);
-    bool ok = true;
-    for (size_t k = 1; k < len; ++k) {
-      auto c = static_cast<unsigned char>(text[i + k]);
-      if ((c >> 6) != 0x2) {
-        ok = false;
-        break;
-      }
-      cp = (cp << 6) | (c & 0x3F);
-    }
-    if (!ok) {
-      out.push_back(0xFFFD);
-      ++i;
-      continue;
-    }
-    out.push_back(cp);
-    i += len;
-  }
-  return out;
-}
-
+/// The character that starts at byte `at` (which is less than the text's size).
+Utf8Character utf8CharacterAt(std::string_view text, size_t at);
+/// The code points of the text.
+std::vector<uint32_t> decodeUtf8(std::string_view text);
 /// Byte offsets of the start of every character, plus the text's length at the end.
-inline std::vector<size_t> utf8Boundaries(const std::string& text) {
-  std::vector<size_t> out;
-  size_t i = 0;
-  while (i < text.size()) {
-    out.push_back(i);
-    size_t len = utf8SequenceLength(static_cast<unsigned char>(text[i]));
-    i = (i + len <= text.size()) ? i + len : text.size();
-  }
-  out.push_back(text.size());
-  return out;
-}
+std::vector<size_t> utf8Boundaries(std::string_view text);
+/// True when the whole text is well-formed UTF-8.
+bool isValidUtf8(std::string_view text);
+/// The text as UTF-16 units (supplementary characters as surrogate pairs).
+std::u16string utf8ToUtf16(std::string_view text);
+/// UTF-16 units as UTF-8 (supplementary characters as four bytes); a lone surrogate is U+FFFD.
+std::string utf16ToUtf8(std::u16string_view units);

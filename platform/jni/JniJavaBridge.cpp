@@ -1,10 +1,10 @@
 #include "JniJavaBridge.h"
 
 #include <atomic>
-#include <cstdint>
 #include <vector>
 
 #include "Log.h"
+#include "Utf8.h"
 
 namespace {
 std::atomic<JavaVM*> storedVM{nullptr};
@@ -16,93 +16,24 @@ JavaVM* JavaVMHolder::get() { return storedVM.load(); }
 std::string javaStringToUtf8(JNIEnv* env, jstring text) {
   if (env == nullptr || text == nullptr) return "";
   // GetStringUTFChars gives modified UTF-8 (surrogate pairs as two 3-byte sequences, NUL as two
-  // bytes), so the UTF-16 units are converted here instead.
+  // bytes), so the UTF-16 units are converted instead.
   const jsize length = env->GetStringLength(text);
   const jchar* units = env->GetStringChars(text, nullptr);
   if (units == nullptr) {
     env->ExceptionClear();
     return "";
   }
-  std::string out;
-  out.reserve(static_cast<size_t>(length));
-  for (jsize i = 0; i < length; ++i) {
-    uint32_t code = units[i];
-    if (code >= 0xD800 && code <= 0xDBFF && i + 1 < length && units[i + 1] >= 0xDC00 &&
-        units[i + 1] <= 0xDFFF) {
-      code = 0x10000 + ((code - 0xD800) << 10) + (units[i + 1] - 0xDC00);
-      ++i;
-    } else if (code >= 0xD800 && code <= 0xDFFF) {
-      code = 0xFFFD;  // a lone surrogate
-    }
-    if (code < 0x80) {
-      out += static_cast<char>(code);
-    } else if (code < 0x800) {
-      out += static_cast<char>(0xC0 | (code >> 6));
-      out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-      out += static_cast<char>(0xE0 | (code >> 12));
-      out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (code >> 18));
-      out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-  }
+  std::string out = utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(units), static_cast<size_t>(length)));
   env->ReleaseStringChars(text, units);
   return out;
 }
 
 jstring utf8ToJavaString(JNIEnv* env, const std::string& text) {
   if (env == nullptr) return nullptr;
-  // NewStringUTF expects modified UTF-8 and rejects four-byte sequences, so the text is decoded
-  // here and handed over as UTF-16.
-  std::vector<jchar> units;
-  units.reserve(text.size());
-  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-  const size_t size = text.size();
-  size_t i = 0;
-  while (i < size) {
-    const unsigned char lead = bytes[i];
-    uint32_t code = 0xFFFD;
-    size_t width = 1;
-    uint32_t minimum = 0;
-    if (lead < 0x80) {
-      code = lead;
-    } else if ((lead & 0xE0) == 0xC0) {
-      width = 2, code = lead & 0x1F, minimum = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-      width = 3, code = lead & 0x0F, minimum = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-      width = 4, code = lead & 0x07, minimum = 0x10000;
-    }
-    if (width > 1) {
-      bool valid = i + width <= size;
-      for (size_t k = 1; valid && k < width; ++k) {
-        if ((bytes[i + k] & 0xC0) != 0x80) {
-          valid = false;
-        } else {
-          code = (code << 6) | (bytes[i + k] & 0x3F);
-        }
-      }
-      if (!valid || code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-        code = 0xFFFD;
-        width = 1;  // resynchronise on the next byte
-      }
-    } else if (lead >= 0x80) {
-      code = 0xFFFD;  // a stray continuation byte or an impossible lead byte
-    }
-    if (code >= 0x10000) {
-      code -= 0x10000;
-      units.push_back(static_cast<jchar>(0xD800 + (code >> 10)));
-      units.push_back(static_cast<jchar>(0xDC00 + (code & 0x3FF)));
-    } else {
-      units.push_back(static_cast<jchar>(code));
-    }
-    i += width;
-  }
-  jstring result = env->NewString(units.data(), static_cast<jsize>(units.size()));
+  // NewStringUTF expects modified UTF-8 and rejects four-byte sequences, so the text is handed
+  // over as UTF-16.
+  const std::u16string units = utf8ToUtf16(text);
+  jstring result = env->NewString(reinterpret_cast<const jchar*>(units.data()), static_cast<jsize>(units.size()));
   if (result == nullptr) env->ExceptionClear();
   return result;
 }

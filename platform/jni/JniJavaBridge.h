@@ -26,9 +26,11 @@ class JavaVMHolder {
   static JavaVM* get();
 };
 
-/// A Java string as standard UTF-8 (supplementary characters as four bytes); "" for null.
+/// A Java string as standard UTF-8 (supplementary characters as four bytes, a lone surrogate as
+/// U+FFFD); "" for null.
 std::string javaStringToUtf8(JNIEnv* env, jstring text);
-/// A new local Java string from UTF-8 text (invalid bytes become U+FFFD); the caller deletes it.
+/// A new local Java string from UTF-8 text (bytes that are not UTF-8 become U+FFFD as Utf8.h
+/// says); the caller deletes it.
 jstring utf8ToJavaString(JNIEnv* env, const std::string& text);
 
 class JniJavaBridge final : public JavaBridge {

@@ -511,6 +511,10 @@ TEST_F(BoardTest, DamagedBoardStringsAreRejectedAsAWhole) {
       {"CountNotANumber", good.substr(0, good.size() - 1) + "x", "a count is not a number"},
       {"NegativeCount", good.substr(0, good.size() - 1) + "-1", "a count is not a number"},
       {"LetterOfTwoCharacters", "AB" + good.substr(good.find('~')), "a letter is not one character"},
+      {"LetterCutShort", "\xE7\x8C" + good.substr(good.find('~')), "a letter is not one character"},
+      {"LetterOverlong", "\xC0\xAF" + good.substr(good.find('~')), "a letter is not one character"},
+      {"LetterASurrogate", "\xED\xA0\x80" + good.substr(good.find('~')), "a letter is not one character"},
+      {"LetterAControlCharacter", "\x01" + good.substr(good.find('~')), "a letter is not one character"},
       {"TooLong", good + std::string(4096, '~'), "too long"},
   };
   for (const Case& c : cases) {
