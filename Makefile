@@ -11,7 +11,7 @@ FUZZ_SECONDS ?= 60
 FUZZ_CXX ?= clang++-14
 FUZZ_CC ?= clang-14
 
-.PHONY: all deps configure build play test test-asan test-fuzz fuzz fuzz-build test-long clean web serve-web test-web
+.PHONY: all deps configure build play test test-asan test-fuzz fuzz fuzz-build test-long deb test-install clean web serve-web test-web
 
 all: build
 
@@ -32,7 +32,18 @@ play: configure
 
 test: build
 	cd $(BUILD) && SDL_AUDIODRIVER=dummy ctest --output-on-failure -j $(JOBS)
-	@$(MAKE) --no-print-directory test-asan test-fuzz test-web
+	@$(MAKE) --no-print-directory test-install test-asan test-fuzz test-web
+
+# The Debian package $(BUILD)/orvelle_<version>_amd64.deb (CPack's DEB generator; packaging/).
+deb: configure
+	cmake --build $(BUILD) -j $(JOBS) --target orvelle_player orvelle_manpage
+	cd $(BUILD) && cpack -G DEB
+
+# The installed game checked as a player gets it: cmake --install into a temporary folder and the
+# package unpacked with dpkg-deb -x, each validated and played offscreen (packaging/check-install).
+test-install: configure
+	cmake --build $(BUILD) -j $(JOBS) --target orvelle_player orvelle_manpage
+	packaging/check-install $(BUILD)
 
 # The whole suite once more under the sanitizers (LeakSanitizer is on by default with ASan; the
 # JVM tests turn it off through their own environment).
