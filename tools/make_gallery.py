@@ -561,12 +561,12 @@ def contact_sheet(rows, n, path, count=200):
              for lang in LANGS}
     for k, rid in enumerate(ids):
         x, y = k % cols * cw, k // cols * ch
-        pic = Image.open(os.path.join(PICS, f"pic{rid:04d}.png"))
-        sheet.paste(pic, (x + (cw - PIC_SIZE) // 2, y + 4), pic)
+        pic = Image.open(os.path.join(PICS, f"pic{rid:04d}.png")).convert("RGBA").resize((80, 80), Image.LANCZOS)
+        sheet.paste(pic, (x + (cw - 80) // 2, y + 4), pic)
         d.text((x + 4, y + 2), str(rid), fill=(150, 150, 150), font=fonts["en"])
         c, picked = rows[rid]
         for i, lang in enumerate(LANGS):
-            d.text((x + 6, y + PIC_SIZE + 8 + i * 19), picked[lang][0], fill=(30, 40, 90), font=fonts[lang])
+            d.text((x + 6, y + 80 + 8 + i * 19), picked[lang][0] or "-", fill=(30, 40, 90), font=fonts[lang])
     sheet.save(path)
 
 

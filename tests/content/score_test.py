@@ -1,0 +1,72 @@
+#!/usr/bin/python3
+"""The review's scoring: which table words pass which panel guesses, and the rates it prints."""
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+SCORE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "content", "review", "score.py")
+sys.path.insert(0, os.path.dirname(SCORE))
+import score as sc  # noqa: E402
+
+
+class Passes(unittest.TestCase):
+    def test_words_and_guesses_compared_as_a_player_reads_them(self):
+        cases = [  # (word, guesses, language, passes)
+            ("SOCCERBALL", ["Soccer ball"], "en", True),
+            ("CAFE", ["café"], "en", True),
+            ("BUSDATANG", ["BUS"], "id", False),          # a qualifier on the plain name
+            ("ネコ", ["猫"], "ja", True),                   # the same word in kanji and katakana
+            ("ねこ", ["ネコ"], "ja", True),
+            ("バス正面", ["バス"], "ja", False),
+            ("紅綠燈", ["紅綠燈"], "zh_Hant", True),
+            ("直式紅綠燈", ["紅綠燈"], "zh_Hant", False),
+            ("公交车", ["公交车 "], "zh_Hans", True),
+            ("HONGARIA", ["HUNGARIA"], "id", False),
+            ("KAOSTANGAN", ["SARUNGTANGAN"], "id", True),   # an accepted synonym
+            ("ROCKET", [], "en", False),
+        ]
+        synonyms = sc.read_synonyms()
+        for word, guesses, lang, expected in cases:
+            with self.subTest(word=word):
+                self.assertEqual(sc.passes(word, guesses, lang, synonyms), expected)
+
+
+class Rates(unittest.TestCase):
+    def test_prints_the_pass_rate_per_language_leaving_empty_words_out(self):
+        with tempfile.TemporaryDirectory() as d:
+            table = os.path.join(d, "gallery.csv")
+            with open(table, "w", encoding="utf-8") as f:
+                f.write("0,CAT,貓,猫,ネコ,KUCING,emoji:1F408\n"
+                        "1,DOGFACE,狗,狗,イヌ,,emoji:1F436\n"
+                        "2,BUS,公車,公交车,バス,BUS,emoji:1F68C\n")
+            guesses = os.path.join(d, "guesses.csv")
+            with open(guesses, "w", encoding="utf-8") as f:
+                f.write("row,en,zh_Hant,zh_Hans,ja,id\n"
+                        "0,CAT|KITTY,貓,猫,猫|ねこ,KUCING\n"
+                        "1,DOG|PUPPY,狗,狗,犬,ANJING\n"
+                        "2,?,公車,公交车,バス,BIS\n")
+            out = subprocess.run([sys.executable, SCORE, guesses, "--table", table, "--fails"],
+                                 capture_output=True, text=True, check=True).stdout
+            self.assertIn("en       pass  33.3 %  (1/3, 0 empty)", out)
+            self.assertIn("ja       pass 100.0 %  (3/3, 0 empty)", out)
+            self.assertIn("id       pass  50.0 %  (1/2, 1 empty)", out)
+            self.assertIn("1: DOGFACE  <- DOG|PUPPY", out)
+            self.assertIn("2: BUS  <- ?", out)
+
+    def test_refuses_guesses_for_rows_past_the_table(self):
+        with tempfile.TemporaryDirectory() as d:
+            table = os.path.join(d, "gallery.csv")
+            with open(table, "w", encoding="utf-8") as f:
+                f.write("0,CAT,貓,猫,ネコ,KUCING,emoji:1F408\n")
+            guesses = os.path.join(d, "guesses.csv")
+            with open(guesses, "w", encoding="utf-8") as f:
+                f.write("row,en,zh_Hant,zh_Hans,ja,id\n5,CAT,貓,猫,ネコ,KUCING\n")
+            run = subprocess.run([sys.executable, SCORE, guesses, "--table", table], capture_output=True, text=True)
+            self.assertNotEqual(run.returncode, 0)
+            self.assertIn("past the table", run.stderr)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,166 @@
+#!/usr/bin/python3
+"""Writes the review record from a table, a blind panel's guesses, the rows given new pictures
+and the hand decisions: one verdict per row and language (docs/content.md).
+
+Usage: mend.py --before TABLE.csv --guesses GUESSES.csv [--new-guesses GUESSES.csv]
+               [--new-pictures ROWS.csv] [--hand HAND.csv] [--out record.csv]
+
+--before        the table as the panel saw it (for the first review: `git show 0ac606b~1:assets/tables/gallery.csv`)
+--guesses       the panel's guesses for those rows
+--new-pictures  rows given a new picture: "row,codepoints,name" (panel1/new-picture-sources.csv)
+--new-guesses   the panel's guesses for the new pictures
+--hand          hand decisions "row,lang,word,reason" (panel1/hand.csv); the word "-" empties the field
+
+Per language, the words are assigned to rows at the least total cost, no word twice (Japanese
+compared by reading): a row keeps its word when it matches a guess; otherwise it takes a guess,
+the first preferred (cost 2 per rank; English and Indonesian add 0.8 per letter, so a much
+shorter guess wins); a new picture takes its own panel's guesses, or its CLDR name when it has
+none. A row left without a word costs 1000 (an achievement row 5000). Rows left without a word
+are emptied, qualifier words and long words first, up to 57 a language (under 5 %); the rest
+keep their word with the verdict "kept".
+"""
+import argparse
+import csv
+import os
+import sys
+
+import numpy as np
+from scipy.optimize import linear_sum_assignment
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.dirname(os.path.dirname(HERE)))
+import make_gallery as mg   # noqa: E402  (clean, svg_key, the candidate words)
+import score as sc          # noqa: E402  (normalise, readers)
+
+MG_LANGS = ["en", "zh-Hant", "zh", "ja", "id"]   # make_gallery's names of the five columns
+W_RANK, W_LEN = 2.0, 0.8
+UNMATCHED, UNMATCHED_ACHIEVEMENT = 1000.0, 5000.0
+EMPTY_BUDGET = 57
+
+
+def fits(word, k):
+    return bool(word) and mg.clean(word, MG_LANGS[k]) == word
+
+
+def cldr_words(candidates, cps, k):
+    c = candidates.get(mg.svg_key(cps))
+    return [w.split("(")[0] for w in c[MG_LANGS[k]].split(" ") if w and w != "-"] if c else []
+
+
+def options(r, k, lang, before, guesses, new, hand, synonyms, candidates):
+    """The panel guesses the row rests on and its candidate words {word: (cost, reason)}."""
+    latin = lang in ("en", "id")
+    old = before[r][k + 1]
+    gs = (guesses["new"].get(r) or {}).get(lang, []) if r in new else guesses["old"][r][lang]
+    if (r, lang) in hand:
+        word, why = hand[(r, lang)]
+        return gs, ({word: (0.0, why)} if word != "-" else {})
+    out = {}
+    if r not in new and sc.passes(old, gs, lang, synonyms):
+        out[old] = ((W_LEN * len(old) if latin else 0.0) - 0.5, "matches a panel guess")
+    for i, guess in enumerate(gs):
+        w = sc.normalise(guess, lang) if latin else guess.strip()
+        if fits(w, k) and w not in out:
+            why = (f"new picture ({new[r][1]} - was {old}) - the panel's guess {i + 1}" if r in new
+                   else f"{old} is not among the guesses; the panel's guess {i + 1}" if old not in out
+                   else f"shorter: the panel's guess {i + 1}")
+            out[w] = (W_RANK * i + (W_LEN * len(w) if latin else 0.3), why)
+    if r in new and not out:
+        for w in cldr_words(candidates, new[r][0], k):
+            if fits(w, k):
+                out[w] = (50.0, f"new picture ({new[r][1]} - was {old}) - CLDR name; no panel guess fits")
+                break
+    return gs, out
+
+
+def assign_language(k, lang, before, guesses, new, hand, synonyms, candidates, achievements):
+    n = len(before)
+    opts = {r: options(r, k, lang, before, guesses, new, hand, synonyms, candidates) for r in range(n)}
+    key = {w: sc.normalise(w, lang) for r in opts for w in opts[r][1]}
+    words = sorted(set(key.values()))
+    col = {w: i for i, w in enumerate(words)}
+    cost = np.full((n, len(words) + n), 1e9)
+    for r in range(n):
+        for w, (c, _) in opts[r][1].items():
+            cost[r, col[key[w]]] = min(cost[r, col[key[w]]], c)
+        cost[r, len(words) + r] = UNMATCHED_ACHIEVEMENT if r in achievements else UNMATCHED
+    out = {}
+    for r, c in zip(*linear_sum_assignment(cost)):
+        old = before[r][k + 1]
+        gs, o = opts[r]
+        if c < len(words):
+            w = min((x for x in o if key[x] == words[c]), key=lambda x: o[x][0])
+            verdict = "new-picture" if r in new else ("pass" if w == old else "mended")
+            out[r] = [w, verdict, old, o[w][1], gs]
+        elif (r, lang) in hand:
+            out[r] = ["", "empty", old, hand[(r, lang)][1], gs]
+        else:
+            out[r] = [old, None, old, "", gs]
+    # rows left without a word: empty the worst, keep the rest (never a word another row holds)
+    taken = {sc.normalise(v[0], lang) for v in out.values() if v[1] and v[0]}
+    left = [r for r in out if out[r][1] is None]
+
+    def worst_first(r):
+        w = sc.normalise(out[r][0], lang)
+        qualifier = any(g and g in w for g in (sc.normalise(x, lang) for x in out[r][4]))
+        return (w not in taken, r in achievements, not qualifier, -len(w))
+    left.sort(key=worst_first)
+    for i, r in enumerate(left):
+        old = out[r][2]
+        if i < EMPTY_BUDGET and r not in achievements:
+            out[r][:4] = ["", "empty", old, f"{old} is not among the guesses and every usable guess is another row's "
+                                             "word: never drawn in this language"]
+        elif sc.normalise(old, lang) in taken:
+            sys.exit(f"row {r} {lang}: {old} fails and another row holds it; raise the empty budget or decide by hand")
+        else:
+            out[r][1:4] = ["kept", old, "not among the guesses; every usable guess is another row's word and the "
+                                        "empty fields are spent"]
+    return out
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--before", required=True)
+    ap.add_argument("--guesses", required=True)
+    ap.add_argument("--new-guesses")
+    ap.add_argument("--new-pictures")
+    ap.add_argument("--hand")
+    ap.add_argument("--out", default=os.path.join(HERE, "record.csv"))
+    args = ap.parse_args()
+    before = sc.read_table(args.before)
+    guesses = {"old": sc.read_guesses([args.guesses]),
+               "new": sc.read_guesses([args.new_guesses]) if args.new_guesses else {}}
+    new = {}
+    if args.new_pictures:
+        with open(args.new_pictures, encoding="utf-8") as f:
+            new = {int(r[0]): (r[1], r[2]) for r in csv.reader(f) if r}
+    hand = {}
+    if args.hand:
+        with open(args.hand, encoding="utf-8") as f:
+            hand = {(int(r["row"]), r["lang"]): (r["word"], r["reason"]) for r in csv.DictReader(f)}
+    with open(os.path.join(os.path.dirname(HERE), "candidates.csv"), encoding="utf-8") as f:
+        candidates = {mg.svg_key(r["codepoints"]): r for r in csv.DictReader(f)}
+    sc.learn_readings([r[4] for r in before] + [g for G in guesses.values() for r in G.values() for g in r["ja"]]
+                      + [w for w, _ in hand.values()])
+    synonyms = sc.read_synonyms()
+    achievements = sc.achievement_rows()
+    per_lang = [assign_language(k, lang, before, guesses, new, hand, synonyms, candidates, achievements)
+                for k, lang in enumerate(sc.LANGS)]
+    with open(args.out, "w", encoding="utf-8", newline="") as f:
+        w = csv.writer(f, lineterminator="\n")
+        w.writerow(["row", "lang", "verdict", "word", "was", "reason", "guesses", "picture"])
+        for r in range(len(before)):
+            picture = new[r][0] if r in new else before[r][6][len("emoji:"):]
+            for lang, out in zip(sc.LANGS, per_lang):
+                word, verdict, old, why, gs = out[r]
+                w.writerow([r, lang, verdict, word, old, why.replace(",", ";"), "|".join(gs), picture])
+    for lang, out in zip(sc.LANGS, per_lang):
+        counts = {}
+        for v in out.values():
+            counts[v[1]] = counts.get(v[1], 0) + 1
+        words = [v[0] for v in out.values() if v[0]]
+        print(f"{lang}: {counts}, mean length {sum(map(len, words)) / len(words):.2f}")
+
+
+if __name__ == "__main__":
+    main()
