@@ -99,8 +99,9 @@ bool LevelLoader::parse(const Json::Value& root) {
   using namespace levelJson;
   const std::string& where = file_;
   Size design = sizeOr(root, "designSize", Size(320, 480), where);
-  if (design.width > 0 && design.height > 0) designSize_ = design;
-  else warn("%s: \"designSize\" must be positive; using 320 x 480", where);
+  if (design.width > 0 && design.height > 0 && design.width <= kMaxSize && design.height <= kMaxSize)
+    designSize_ = design;
+  else warn("%s: \"designSize\" must be positive and at most 16384 x 16384; using 320 x 480", where);
   if (stretchArt) {
     Size win = Engine::get().director().getWinSize();
     stretch_ = Point(win.width / designSize_.width, win.height / designSize_.height);
@@ -364,7 +365,9 @@ LevelSprite* LevelLoader::buildSprite(const Json::Value& description, Node* pare
     if (sprite->prepareMovementOnPathWithUniqueName(path.asString())) sprite->startPathMovement();
   } else if (path.isObject()) {
     if (sprite->prepareMovementOnPathWithUniqueName(stringOr(path, "name", "", where))) {
-      if (path.isMember("duration")) sprite->setPathMovementDuration(floatOr(path, "duration", 1.0f, where));
+      const float duration = floatOr(path, "duration", sprite->getPathMovementDuration(), where);
+      if (duration >= 0) sprite->setPathMovementDuration(duration);
+      else warn("%s: path \"duration\" must not be negative; the path's own is used", where);
       sprite->setPathMovementLoop(boolOr(path, "loop", false, where));
       if (boolOr(path, "start", true, where)) sprite->startPathMovement();
     }

@@ -356,6 +356,61 @@ TEST_F(LevelTest, DamagedSheetsAreLoggedAndTheirSpritesDrawNothing) {
   EXPECT_EQ(loader->spriteWithUniqueName("s")->getTexture(), nullptr);
 }
 
+TEST_F(LevelTest, AssetNamesThatLeaveTheAssetFolderAreRefused) {
+  const std::string folder = std::string(ORVELLE_SOURCE_DIR) + "/tests/tilewright/fixtures/";
+  struct Case {
+    std::string image, sheet;  // both name files that exist, reached from outside the asset folder
+  };
+  for (const Case& c : {Case{"../fixtures/tw.png", "../fixtures/tw.pshs"}, Case{folder + "tw.png", folder + "tw.pshs"}}) {
+    LogCapture log;
+    EXPECT_EQ(LevelSheet::loadFromString(R"({"texture": ")" + c.image + R"(", "frames": {}})", "far.pshs"), nullptr);
+    EXPECT_TRUE(log.contains("far.pshs: asset name " + c.image + " leaves the asset folder; refused"));
+    ASSERT_NE(load(R"({"sprites": [{"name": "picture", "image": ")" + c.image + R"("},
+                                    {"name": "framed", "sheet": ")" + c.sheet + R"(", "frame": "tw_box"}]})"),
+              nullptr);
+    loader->addObjectsToWorld(nullptr, scene.get());
+    EXPECT_TRUE(log.contains("sprite picture: asset name " + c.image + " leaves the asset folder; refused"));
+    EXPECT_TRUE(log.contains("asset name " + c.sheet + " leaves the asset folder; refused"));
+    EXPECT_EQ(loader->spriteWithUniqueName("picture")->getTexture(), nullptr);
+    EXPECT_EQ(loader->spriteWithUniqueName("framed")->getTexture(), nullptr);
+    loader.reset();
+  }
+  // A name whose ".." parts stay inside is looked up as usual.
+  ASSERT_NE(load(R"({"sprites": [{"name": "near", "image": "./tw.png"}]})"), nullptr);
+  loader->addObjectsToWorld(nullptr, scene.get());
+  EXPECT_NE(loader->spriteWithUniqueName("near")->getTexture(), nullptr);
+}
+
+TEST_F(LevelTest, NumbersThatBecomeSizesCountsOrDurationsAreRangeChecked) {
+  LogCapture log;
+  ASSERT_NE(load(R"({"designSize": [1e30, 1e30],
+    "paths": [{"name": "p", "points": [[0, 0], [10, 0]], "duration": 2}],
+    "sprites": [
+      {"name": "negative", "size": [-5, 10]},
+      {"name": "huge", "size": [1e30, 10]},
+      {"name": "walker", "path": {"name": "p", "duration": -3, "start": false}},
+      {"name": "spinner", "sheet": "tw.pshs", "frame": "tw_bulbOff", "animation": {"name": "blink", "repeat": -2}}
+    ]})"),
+            nullptr);
+  loader->addObjectsToWorld(nullptr, scene.get());
+  EXPECT_EQ(loader->designSize(), Size(320, 480));
+  EXPECT_TRUE(log.contains("\"designSize\" must be positive and at most 16384 x 16384"));
+  for (const char* name : {"negative", "huge"}) {
+    EXPECT_EQ(loader->spriteWithUniqueName(name)->getContentSize(), Size()) << name;
+    EXPECT_TRUE(log.contains(std::string("sprite ") + name + ": \"size\" must be in 0 … 16384 points")) << name;
+  }
+  EXPECT_FLOAT_EQ(loader->spriteWithUniqueName("walker")->getPathMovementDuration(), 2);
+  EXPECT_TRUE(log.contains("path \"duration\" must not be negative"));
+  EXPECT_TRUE(log.contains("sprite spinner: animation \"repeat\" must not be negative"));
+
+  log.clear();
+  LevelSheet* sheet = LevelSheet::loadFromString(
+      R"({"texture": "tw.png", "frames": {"wide": {"rect": [0, 0, 1e30, 8]}, "ok": {"rect": [0, 0, 8, 8]}}})", "wide.pshs");
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_EQ(sheet->frameNames(), std::vector<std::string>{"ok"});
+  EXPECT_TRUE(log.contains("wide.pshs: frame wide: \"rect\" must be [x, y, w, h] with a size in 0 … 16384 points"));
+}
+
 TEST_F(LevelTest, TheGamesSheetsLoadCleanly) {
   int sheets = 0;
   for (const auto& entry : std::filesystem::directory_iterator(std::string(ORVELLE_SOURCE_DIR) + "/assets/sheets")) {
