@@ -6,6 +6,8 @@
 #include "Application.h"
 #include "Geometry.h"
 
+class SaveNotice;
+
 class GameApplication : public Application {
  public:
   /// A foreground this many seconds or more after the rating page was opened counts as rated.
@@ -15,7 +17,9 @@ class GameApplication : public Application {
   ~GameApplication() override;
 
   /// Fixes the design resolution (320 × 480, or 320 × 568 on tall frames), the content scale,
-  /// the frame interval and the texture format, then runs the loading scene; true.
+  /// the frame interval and the texture format, then runs the loading scene; true. From then on
+  /// the first failed save of the launch shows the save notice (at once when the store already
+  /// refuses writes: an unreadable save, another instance on the data folder).
   bool applicationDidFinishLaunching() override;
   /// Stops the frames, pauses the sound, asks the game scene to save and saves the profile.
   void applicationDidEnterBackground() override;
@@ -26,4 +30,10 @@ class GameApplication : public Application {
   static Size designSizeForFrame(Size frame);
   /// The clock of the rating rule, seconds since 1970 (tests replace it).
   static std::time_t (*currentTime)();
+
+  /// The notice of failed saves (null before launch).
+  SaveNotice* saveNotice() const { return saveNotice_; }
+
+ private:
+  SaveNotice* saveNotice_ = nullptr;  ///< retained
 };

@@ -212,6 +212,8 @@ void GameBoard::fsmLevelUpOnEnter() {
   player_->levelCompleted();
   if (Achievement* achievements = Achievement::sharedManager())
     achievements->unlockAchievementWithGamePlayed(this, player_->gamePlayed);
+  // One save holds the level and what it unlocked.
+  player_->savePlayer();
 }
 
 void GameBoard::fsmLevelUpOnExecute(float) {
@@ -268,7 +270,6 @@ void GameBoard::saveGameState(RefCounted*) {
   Selection::saveAnchorList();
   const std::string text = board_.boardString();
   player_->setLevelBoardString(text);
-  logLine("%s", text.c_str());
   player_->savePlayer();
 }
 
@@ -280,7 +281,10 @@ void GameBoard::galleryHintClicked(RefCounted* dictionary) {
   logLine("picName = %s", word->c_str());
   // Hints are for the board in play only.
   if (!fsm_ || !fsm_->isStateActive("fsmGameInProgress")) return;
-  if (player_->gameHints >= 1 && searchBoardForWord(word->getString())) player_->gameHints -= 1;
+  // The hint is spent before the word is played, so that the save of the found word holds it.
+  if (player_->gameHints < 1 || !locateWord(word->getString(), nullptr, nullptr)) return;
+  player_->gameHints -= 1;
+  searchBoardForWord(word->getString());
 }
 
 // ---- settings and the back key ----

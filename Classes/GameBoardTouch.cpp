@@ -213,7 +213,9 @@ void GameBoard::spellCorrect(int pictureId, Point a, Point b) {
   player_->increseGallerySolved(pictureId);
   if (Achievement* achievements = Achievement::sharedManager()) achievements->unlockAchievementWithGallery(this, pictureId);
   updateProgressLabel();
+  // Every found word reaches the file at once; the last one is saved with the level's end.
   if (gallery_->picturesLeft() <= 0) fsm_->changeState("fsmLevelUp");
+  else saveGameState();
 }
 
 void GameBoard::spellSelectionCleanUp() {

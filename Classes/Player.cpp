@@ -1,19 +1,30 @@
 #include "Player.h"
 
+#include <algorithm>
+#include <cstdarg>
+#include <climits>
+#include <cmath>
+#include <cstdio>
 #include <ctime>
 
 #include "Log.h"
 #include "QZStorage.h"
-#include "QZString.h"
 
 namespace {
 Player* instance = nullptr;
 
 QZStorage& storage() { return *QZStorage::sharedManager(); }
 
-// Keys of the families, formatted through the shared buffer and copied at once.
-std::string key(const char* format, int n) { return QZString::stringWithFormat(format, n); }
-std::string key(const char* format, const std::string& name) { return QZString::stringWithFormat(format, name.c_str()); }
+// The key of one member of a family (printf-style, checked at compile time).
+std::string key(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string key(const char* format, ...) {
+  char text[256];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  return text;
+}
 
 constexpr int kLevelsPerStage = 1000;
 // The integrity value's mixing step (docs/formats.md, "Save").
@@ -21,6 +32,32 @@ constexpr long kHashMultiplier = 1000003L;
 constexpr long kHashValueFactor = 7919L;
 constexpr long kHashOffset = 12345L;
 constexpr long kHashModulus = 2147483629L;  // a prime below 2^31
+
+// A level earns a few thousand points at most: a stored level score or bonus beyond this bound
+// is not one the game wrote, and keeping it small leaves the adds of a level far from overflow.
+constexpr int kMaxLevelPoints = 1000000000;
+constexpr int kLanguageCount = 5;
+constexpr float kMaxHintInterval = 60.0f;
+
+// Counters saturate at the int limit instead of wrapping.
+int saturatingAdd(int a, long long b) {
+  return static_cast<int>(std::clamp<long long>(static_cast<long long>(a) + b, INT_MIN, INT_MAX));
+}
+
+// A stored value outside its range reads as the nearest value inside it (logged).
+int clampedOnLoad(const char* name, int value, int low, int high) {
+  if (value >= low && value <= high) return value;
+  const int kept = std::clamp(value, low, high);
+  logMessage(LogLevel::Warning, "player", "stored %s %d is out of range: %d is used", name, value, kept);
+  return kept;
+}
+float clampedOnLoad(const char* name, float value, float low, float high, float fallback) {
+  if (value >= low && value <= high) return value;
+  const float kept = std::isnan(value) ? fallback : std::clamp(value, low, high);
+  logMessage(LogLevel::Warning, "player", "stored %s %g is out of range: %g is used", name, static_cast<double>(value),
+             static_cast<double>(kept));
+  return kept;
+}
 }  // namespace
 
 Player* Player::sharedPlayer() {
@@ -69,9 +106,30 @@ void Player::loadPlayer() {
   tutorialStep = s.getIntForKey("tutorialStep", 0);
   controlType = s.getIntForKey("controlType", 0);
   rateRequestTime = 0;
+  clampLoadedValues();
 }
 
-void Player::savePlayer() {
+void Player::clampLoadedValues() {
+  for (auto [name, member] : {std::pair{"totalHighScore", &totalHighScore}, {"totalStars", &totalStars},
+                              {"totalZenScore", &totalZenScore}, {"puzzleGameLevel", &puzzleGameLevel},
+                              {"zenGameLevel", &zenGameLevel}, {"zenBoardId", &zenBoardId}, {"gameHints", &gameHints},
+                              {"levelStars", &levelStars}, {"fbGiftCount", &fbGiftCount}, {"gamePlayed", &gamePlayed},
+                              {"tutorialStep", &tutorialStep}, {"controlType", &controlType}})
+    *member = clampedOnLoad(name, *member, 0, INT_MAX);
+  for (auto [name, member] : {std::pair{"puzzleLevelScore", &puzzleLevelScore}, {"zenLevelScore", &zenLevelScore},
+                              {"puzzleLevelBonus", &puzzleLevelBonus}, {"zenLevelBonus", &zenLevelBonus}})
+    *member = clampedOnLoad(name, *member, 0, kMaxLevelPoints);
+  // An unknown language would show no board and lock every later launch: English instead.
+  if (subGameMode < 1 || subGameMode > kLanguageCount) {
+    logMessage(LogLevel::Warning, "player", "stored language %d is unknown: English is used", subGameMode);
+    subGameMode = 1;
+  }
+  musicVolume = clampedOnLoad("musicVolume", musicVolume, 0.0f, 1.0f, 1.0f);
+  sfxVolume = clampedOnLoad("sfxVolume", sfxVolume, 0.0f, 1.0f, 1.0f);
+  hintInterval = clampedOnLoad("hintInterval", hintInterval, 0.0f, kMaxHintInterval, 0.5f);
+}
+
+bool Player::savePlayer() {
   QZStorage& s = storage();
   s.setIntForKey(totalHighScore, "totalHighScore");
   s.setIntForKey(totalStars, "totalStars");
@@ -104,7 +162,7 @@ void Player::savePlayer() {
   s.setBoolForKey(tutorialEnabled, "tutorialEnabled");
   s.setIntForKey(tutorialStep, "tutorialStep");
   s.setIntForKey(controlType, "controlType");
-  s.save();
+  return s.save();
 }
 
 bool Player::puzzleModeChecked() const {
@@ -138,10 +196,10 @@ std::string Player::levelBoardString() { return puzzleModeChecked() ? puzzleBoar
 
 void Player::levelCompleted() {
   ENGINE_ASSERT(gameMode != 0, "Player gameMode not initalized");
-  gamePlayed += 1;
+  gamePlayed = saturatingAdd(gamePlayed, 1);
   copyLevelParamsToStat();
-  setGameLevel(gameLevel() + 1);
-  totalHighScore += levelScore() + levelBonus();
+  setGameLevel(saturatingAdd(gameLevel(), 1));
+  totalHighScore = saturatingAdd(totalHighScore, static_cast<long long>(levelScore()) + levelBonus());
   if (gameHints > kMaxHints - 1) {
     isHintAwarded = 0;
   } else {
@@ -149,7 +207,6 @@ void Player::levelCompleted() {
     isHintAwarded = 1;
   }
   resetLevelParms();
-  savePlayer();
 }
 
 void Player::copyLevelParamsToStat() {
@@ -239,14 +296,14 @@ bool Player::checkStageCompleted(int stage) {
 int Player::readGallerySolved(int picture) { return storage().getIntForKey(key("gallery%04d", picture)); }
 void Player::increseGallerySolved(int picture) {
   std::string k = key("gallery%04d", picture);
-  storage().setIntForKey(storage().getIntForKey(k) + 1, k);
+  storage().setIntForKey(saturatingAdd(storage().getIntForKey(k), 1), k);
 }
 
 void Player::saveGalleryList(const std::string& list, const std::string& name) {
-  storage().setStringForKey(list, key("galleryList%s", name));
+  storage().setStringForKey(list, key("galleryList%s", name.c_str()));
 }
 std::string Player::readGalleryList(const std::string& name) {
-  return storage().getStringForKey(key("galleryList%s", name));
+  return storage().getStringForKey(key("galleryList%s", name.c_str()));
 }
 
 void Player::unlockAchievement(int number) { storage().setBoolForKey(true, key("achievement%04d", number)); }

@@ -24,10 +24,13 @@ class Player : public RefCounted {
   /// and a restart of the game within one process).
   static void purgeSharedPlayer();
 
-  /// Reads every stored member (absent keys give their first-run values).
+  /// Reads every stored member (absent keys give their first-run values; values out of range
+  /// are brought into it, logged: negative counters to 0, an unknown language to English, volumes
+  /// to 0 … 1).
   void loadPlayer();
-  /// Writes every stored member (the integrity value freshly computed) and flushes the store.
-  void savePlayer();
+  /// Writes every stored member (the integrity value freshly computed) and flushes the store;
+  /// false when the flush failed (the store logs it; the game posts the save notice).
+  bool savePlayer();
 
   // The current mode's level, level score, level bonus and board string.
   void setGameLevel(int level);
@@ -40,7 +43,8 @@ class Player : public RefCounted {
   std::string levelBoardString();
 
   /// Books the level just won: counts, stats, next level, totals, a hint while fewer than 5 are
-  /// held, clears the level, saves.
+  /// held, clears the level. Counters saturate at the int limit. Not saved: the caller unlocks
+  /// what the level earned first, so that one save holds the level and its achievements.
   void levelCompleted();
   /// Copies the current total and level values into the stat members.
   void copyLevelParamsToStat();
@@ -67,7 +71,7 @@ class Player : public RefCounted {
   bool checkStageCompleted(int stage);
   /// The solved count of a picture id.
   int readGallerySolved(int picture);
-  /// Adds 1 to the solved count of a picture id.
+  /// Adds 1 to the solved count of a picture id (saturating).
   void increseGallerySolved(int picture);
   void saveGalleryList(const std::string& list, const std::string& name);
   std::string readGalleryList(const std::string& name);
@@ -127,4 +131,5 @@ class Player : public RefCounted {
   Player() = default;
   /// True in puzzle mode; asserts when no mode is chosen (the zen members are used then).
   bool puzzleModeChecked() const;
+  void clampLoadedValues();
 };

@@ -2,6 +2,7 @@
 
 #include "Engine.h"
 #include "KeyValueStore.h"
+#include "NotificationCenter.h"
 
 namespace {
 KeyValueStore& store() { return Engine::get().store(); }
@@ -12,7 +13,17 @@ QZStorage* QZStorage::sharedManager() {
   return instance;
 }
 
-bool QZStorage::save() { return store().flush(); }
+bool QZStorage::save() {
+  if (store().flush()) return true;
+  Engine::get().notifications().postNotification(kSaveFailedNotification);
+  return false;
+}
+
+bool QZStorage::announceRefusedSaves() {
+  if (!store().writesRefused()) return false;
+  Engine::get().notifications().postNotification(kSaveFailedNotification);
+  return true;
+}
 
 void QZStorage::setBoolForKey(bool value, const std::string& key) { store().setBoolForKey(key, value); }
 bool QZStorage::getBoolForKey(const std::string& key) { return store().getBoolForKey(key, false); }

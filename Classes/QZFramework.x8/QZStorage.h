@@ -13,8 +13,15 @@ class QZStorage : public RefCounted {
   /// The storage service, created on the first call (kept for the whole process).
   static QZStorage* sharedManager();
 
-  /// Flushes the store to its file; false (logged by the store) when the write failed.
+  /// Posted (no object) after every save that failed, and by announceRefusedSaves.
+  static constexpr const char* kSaveFailedNotification = "QZStorageSaveFailed";
+
+  /// Flushes the store to its file; false (logged by the store, kSaveFailedNotification posted)
+  /// when the write failed or the store refuses writes in this run.
   bool save();
+  /// Posts kSaveFailedNotification when the store already refuses every write (an unreadable
+  /// save, another instance on the data folder); true when it does.
+  bool announceRefusedSaves();
 
   /// Stores a boolean.
   void setBoolForKey(bool value, const std::string& key);

@@ -26,6 +26,7 @@ void trimPartialCharacter(char* text, size_t length) {
 
 // Formats into `out` (kBufferSize bytes) through a scratch buffer, so that an argument may point
 // into `out` itself.
+void formatInto(char* out, const char* who, const char* format, va_list args) __attribute__((format(printf, 3, 0)));
 void formatInto(char* out, const char* who, const char* format, va_list args) {
   char scratch[QZString::kBufferSize];
   int needed = std::vsnprintf(scratch, sizeof scratch, format, args);

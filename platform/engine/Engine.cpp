@@ -75,7 +75,10 @@ Engine::~Engine() {
 
 KeyValueStore& Engine::store() {
   if (!store_) {
-    store_ = std::make_unique<KeyValueStore>(files_->writablePath() + "UserDefault.json");
+    const std::string folder = files_->writablePath();
+    dataLock_ = std::make_unique<DataFolderLock>(folder);
+    store_ = std::make_unique<KeyValueStore>(folder + "UserDefault.json");
+    if (!dataLock_->held()) store_->refuseWrites(dataLock_->problem());
     store_->load();
   }
   return *store_;

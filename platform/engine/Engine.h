@@ -6,6 +6,7 @@
 
 class ActionManager;
 class AudioEngine;
+class DataFolderLock;
 class Director;
 class FileUtils;
 class FontCache;
@@ -57,6 +58,8 @@ class Engine {
   /// TrueType faces and open fonts, bitmap fonts, the language hint for CJK text.
   FontCache& fonts() { return *fonts_; }
   /// The key-value store over "UserDefault.json" in the writable directory, read on first use.
+  /// Its first use also takes the data folder's lock; while another process holds it, the store
+  /// refuses to flush (this instance runs without saving).
   KeyValueStore& store();
   AudioEngine& audio() { return *audio_; }
   Renderer& renderer() { return *renderer_; }
@@ -85,6 +88,7 @@ class Engine {
   std::unique_ptr<AudioEngine> audio_;
   std::unique_ptr<TextureCache> textures_;
   std::unique_ptr<SpriteFrameCache> frames_;
+  std::unique_ptr<DataFolderLock> dataLock_;  ///< taken with the store: one instance saves per folder
   std::unique_ptr<KeyValueStore> store_;
   std::unique_ptr<Director> director_;
   EngineRandom random_;

@@ -1,7 +1,10 @@
 #include "FileUtils.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -145,4 +148,35 @@ std::string FileUtils::writablePath() const {
 void FileUtils::setWritablePath(const std::string& folder) {
   makeDirectories(folder);
   writable_ = withSlash(folder);
+}
+
+DataFolderLock::DataFolderLock(const std::string& folder) {
+  const std::string path = withSlash(folder) + kFileName;
+  fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0644);
+  if (fd_ < 0) {
+    problem_ = "the lock file " + path + " cannot be opened (" + std::strerror(errno) + ")";
+    logMessage(LogLevel::Error, "files", "%s", problem_.c_str());
+    return;
+  }
+  if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+    char holder[32] = "";
+    ssize_t n = ::pread(fd_, holder, sizeof holder - 1, 0);
+    holder[n > 0 ? n : 0] = '\0';
+    holder[std::strcspn(holder, "\n")] = '\0';
+    problem_ = "another instance (process " + std::string(*holder ? holder : "unknown") + ") uses the data folder " +
+               withSlash(folder);
+    logMessage(LogLevel::Error, "files", "%s", problem_.c_str());
+    ::close(fd_);
+    fd_ = -1;
+    return;
+  }
+  held_ = true;
+  const std::string pid = std::to_string(::getpid()) + "\n";
+  if (::ftruncate(fd_, 0) != 0 || ::pwrite(fd_, pid.data(), pid.size(), 0) != static_cast<ssize_t>(pid.size()))
+    logMessage(LogLevel::Warning, "files", "cannot write the process id into %s: %s", path.c_str(),
+               std::strerror(errno));
+}
+
+DataFolderLock::~DataFolderLock() {
+  if (fd_ >= 0) ::close(fd_);
 }

@@ -54,3 +54,26 @@ class FileUtils {
 
 /// Creates a folder and its parents; false (logged) when that fails.
 bool makeDirectories(const std::string& folder);
+
+/// The claim of one process on a data folder: the file "orvelle.lock" in it, locked with flock and
+/// holding the owner's process id. The kernel ends the lock with its process however that ends,
+/// so a lock file left by a process that is gone is stale and simply taken over.
+class DataFolderLock {
+ public:
+  static constexpr const char* kFileName = "orvelle.lock";
+
+  /// Tries to take the folder (logged when another process holds it).
+  explicit DataFolderLock(const std::string& folder);
+  ~DataFolderLock();
+  DataFolderLock(const DataFolderLock&) = delete;
+  DataFolderLock& operator=(const DataFolderLock&) = delete;
+
+  bool held() const { return held_; }
+  /// Why the lock is not held ("" when it is).
+  const std::string& problem() const { return problem_; }
+
+ private:
+  int fd_ = -1;
+  bool held_ = false;
+  std::string problem_;
+};

@@ -1,23 +1,26 @@
 #include "KeyValueStore.h"
 
-#include <exception>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
+#include <exception>
+#include <filesystem>
 #include <limits>
 #include <memory>
-#include <sstream>
 
 #include <json/json.h>
 
 #include "Log.h"
 
 namespace {
+KeyValueStore::FileOps fileOps = KeyValueStore::systemFileOps();
+
 // The file is one JSON object; each member is {"type": value} so that an int and a float of the
 // same number read back with their own type. JSON has no number for NaN or the infinities: such a
 // float is written as the text "nan", "inf" or "-inf" (a plain number would come out as null or
@@ -46,6 +49,34 @@ bool decodeFloat(const Json::Value& v, float& out) {
   return true;
 }
 
+// An integer member: any finite number, saturated to the int range and cut to its whole part.
+bool decodeInt(const Json::Value& v, int& out) {
+  if (v.isInt()) {
+    out = v.asInt();
+    return true;
+  }
+  if (!v.isNumeric() || v.isBool()) return false;
+  const double d = v.isUInt64() ? static_cast<double>(v.asUInt64()) : v.asDouble();
+  if (std::isnan(d)) return false;
+  constexpr double kMax = std::numeric_limits<int>::max();
+  constexpr double kMin = std::numeric_limits<int>::min();
+  out = d >= kMax ? std::numeric_limits<int>::max() : d <= kMin ? std::numeric_limits<int>::min() : static_cast<int>(d);
+  return true;
+}
+
+// One member, or the reason it does not read.
+std::string decodeMember(const Json::Value& member, KeyValueStore::Value& out) {
+  if (!member.isObject() || member.size() != 1) return "not one typed value";
+  const std::string type = member.getMemberNames().front();
+  const Json::Value& v = member[type];
+  if (type == "bool" && v.isBool()) out = v.asBool();
+  else if (int i = 0; type == "int" && decodeInt(v, i)) out = i;
+  else if (float f = 0; type == "float" && decodeFloat(v, f)) out = f;
+  else if (type == "string" && v.isString()) out = v.asString();
+  else return "not a valid " + type.substr(0, 16);
+  return "";
+}
+
 Json::Value encode(const KeyValueStore::Value& value) {
   Json::Value out(Json::objectValue);
   if (auto* b = std::get_if<bool>(&value)) out["bool"] = *b;
@@ -58,9 +89,13 @@ Json::Value encode(const KeyValueStore::Value& value) {
 bool writeAll(int fd, const std::string& data) {
   size_t done = 0;
   while (done < data.size()) {
-    ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+    ssize_t n = fileOps.write(fd, data.data() + done, data.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
+      return false;
+    }
+    if (n == 0) {
+      errno = EIO;
       return false;
     }
     done += static_cast<size_t>(n);
@@ -68,17 +103,88 @@ bool writeAll(int fd, const std::string& data) {
   return true;
 }
 
+enum class ReadResult { Read, Missing, TooLarge, Failed };
+
+// The whole file; `error` says why a read failed. FIFOs and devices are refused without waiting.
+ReadResult readWhole(const std::string& path, std::string& text, std::string& error) {
+  int fd = fileOps.open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0);
+  if (fd < 0) {
+    if (errno == ENOENT) return ReadResult::Missing;
+    error = std::strerror(errno);
+    return ReadResult::Failed;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    error = "not a regular file";
+    ::close(fd);
+    return ReadResult::Failed;
+  }
+  if (static_cast<size_t>(st.st_size) > KeyValueStore::kMaxFileBytes) {
+    ::close(fd);
+    return ReadResult::TooLarge;
+  }
+  text.clear();
+  char buffer[65536];
+  for (;;) {
+    ssize_t n = fileOps.read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      error = std::strerror(errno);
+      ::close(fd);
+      return ReadResult::Failed;
+    }
+    if (n == 0) break;
+    text.append(buffer, static_cast<size_t>(n));
+    if (text.size() > KeyValueStore::kMaxFileBytes) {
+      ::close(fd);
+      return ReadResult::TooLarge;
+    }
+  }
+  ::close(fd);
+  return ReadResult::Read;
+}
+
 std::string folderOf(const std::string& path) {
   size_t slash = path.rfind('/');
   return slash == std::string::npos ? "." : path.substr(0, slash + 1);
 }
+
+std::string nameOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A unique temporary file beside the save, created new (O_EXCL: a file or link already there is
+// never opened, so a planted symlink cannot redirect the save); -1 with errno on failure.
+int createTemporary(const std::string& path, std::string& name) {
+  static std::atomic<unsigned> counter{0};
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    name = path + ".tmp." + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
+    int fd = fileOps.open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
 }  // namespace
+
+KeyValueStore::FileOps KeyValueStore::systemFileOps() {
+  return FileOps{[](const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }, ::read, ::write,
+                 ::fsync, std::rename};
+}
+
+KeyValueStore::FileOps KeyValueStore::setFileOps(const FileOps& ops) {
+  FileOps previous = fileOps;
+  fileOps = ops;
+  return previous;
+}
 
 KeyValueStore::KeyValueStore(std::string filePath) : path_(std::move(filePath)) {}
 
-bool KeyValueStore::parse(const std::string& text, std::map<std::string, Value>& out) {
+bool KeyValueStore::parse(const std::string& text, std::map<std::string, Value>& out,
+                          std::vector<std::string>* dropped) {
   Json::CharReaderBuilder builder;
   builder["collectComments"] = false;
+  builder["allowSpecialFloats"] = true;  // a bare NaN or Infinity is one bad member, not a bad file
   std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
   Json::Value root;
   std::string errors;
@@ -91,36 +197,103 @@ bool KeyValueStore::parse(const std::string& text, std::map<std::string, Value>&
   if (!parsed || !root.isObject()) return false;
   std::map<std::string, Value> values;
   for (const auto& key : root.getMemberNames()) {
-    const Json::Value& member = root[key];
-    if (!member.isObject() || member.size() != 1) return false;
-    if (member.isMember("bool") && member["bool"].isBool()) values[key] = member["bool"].asBool();
-    else if (member.isMember("int") && member["int"].isInt()) values[key] = member["int"].asInt();
-    else if (float f = 0; member.isMember("float") && decodeFloat(member["float"], f)) values[key] = f;
-    else if (member.isMember("string") && member["string"].isString()) values[key] = member["string"].asString();
-    else return false;
+    Value value;
+    std::string problem = decodeMember(root[key], value);
+    if (problem.empty()) values[key] = std::move(value);
+    else if (dropped) dropped->push_back("\"" + key.substr(0, 64) + "\": " + problem);
   }
   out = std::move(values);
   return true;
 }
 
+void KeyValueStore::refuseWrites(const std::string& reason) {
+  if (!refusal_.empty()) return;
+  refusal_ = reason;
+  logMessage(LogLevel::Error, "store", "progress cannot be saved in this run: %s", reason.c_str());
+}
+
 void KeyValueStore::load() {
   values_.clear();
   if (path_.empty()) return;
-  std::ifstream in(path_, std::ios::binary);
-  if (!in) return;  // first run: no save yet
-  std::ostringstream text;
-  text << in.rdbuf();
-  in.close();
-  if (parse(text.str(), values_)) return;
-  std::string aside = path_ + ".damaged";
+  std::string text, error;
+  switch (readWhole(path_, text, error)) {
+    case ReadResult::Missing:
+      break;  // first run: no save yet
+    case ReadResult::Failed:
+      logMessage(LogLevel::Error, "store", "cannot read the save file %s: %s; playing on with defaults", path_.c_str(),
+                 error.c_str());
+      refuseWrites("the save file " + path_ + " cannot be read (" + error + ") and is left as it is");
+      return;
+    case ReadResult::TooLarge:
+      moveDamagedFileAside();
+      break;
+    case ReadResult::Read: {
+      std::vector<std::string> dropped;
+      if (!parse(text, values_, &dropped)) {
+        moveDamagedFileAside();
+        break;
+      }
+      constexpr size_t kLinesShown = 20;
+      for (size_t i = 0; i < dropped.size() && i < kLinesShown; ++i)
+        logMessage(LogLevel::Warning, "store", "save file %s: member %s; left out", path_.c_str(), dropped[i].c_str());
+      if (dropped.size() > kLinesShown)
+        logMessage(LogLevel::Warning, "store", "save file %s: %zu more members left out", path_.c_str(),
+                   dropped.size() - kLinesShown);
+      break;
+    }
+  }
+  if (!writesRefused()) removeLeftoverTemporaries();
+}
+
+void KeyValueStore::moveDamagedFileAside() {
+  namespace fs = std::filesystem;
+  values_.clear();
+  // Copies are numbered: the next number is one past the highest there, so no copy is ever
+  // written over; only the oldest beyond the last few are removed.
+  const std::string folder = folderOf(path_);
+  const std::string prefix = nameOf(path_) + ".damaged";
+  long highest = 0;
+  std::vector<std::pair<long, fs::path>> copies;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.rfind(prefix, 0) != 0) continue;
+    const std::string rest = name.substr(prefix.size());
+    long n = 0;
+    if (rest.empty()) n = 0;  // the unnumbered copy of earlier versions
+    else if (rest[0] == '.' && rest.size() > 1 && rest.find_first_not_of("0123456789", 1) == std::string::npos &&
+             rest.size() < 12)
+      n = std::stol(rest.substr(1));
+    else continue;
+    highest = std::max(highest, n);
+    copies.emplace_back(n, it->path());
+  }
+  const std::string aside = path_ + ".damaged." + std::to_string(highest + 1);
+  if (fileOps.rename(path_.c_str(), aside.c_str()) != 0) {
+    const std::string error = std::strerror(errno);
+    logMessage(LogLevel::Error, "store", "damaged save file %s cannot be moved aside: %s", path_.c_str(), error.c_str());
+    refuseWrites("the damaged save file " + path_ + " cannot be moved aside (" + error + ")");
+    return;
+  }
   logMessage(LogLevel::Error, "store", "damaged save file %s: moved to %s, starting from defaults", path_.c_str(),
              aside.c_str());
-  std::rename(path_.c_str(), aside.c_str());
-  values_.clear();
+  for (const auto& [n, copy] : copies)
+    if (n <= highest + 1 - kDamagedCopiesKept) fs::remove(copy, ec);
+}
+
+void KeyValueStore::removeLeftoverTemporaries() const {
+  namespace fs = std::filesystem;
+  const std::string prefix = nameOf(path_) + ".tmp";
+  std::error_code ec;
+  std::vector<fs::path> leftovers;
+  for (fs::directory_iterator it(folderOf(path_), ec), end; !ec && it != end; it.increment(ec))
+    if (it->path().filename().string().rfind(prefix, 0) == 0) leftovers.push_back(it->path());
+  for (const auto& file : leftovers) fs::remove(file, ec);
 }
 
 bool KeyValueStore::flush() {
   if (path_.empty()) return true;
+  if (writesRefused()) return false;
   Json::Value root(Json::objectValue);
   for (const auto& [key, value] : values_) root[key] = encode(value);
   Json::StreamWriterBuilder builder;
@@ -130,28 +303,35 @@ bool KeyValueStore::flush() {
   builder["emitUTF8"] = true;
   std::string text = Json::writeString(builder, root) + "\n";
 
-  std::string temporary = path_ + ".tmp";
-  int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  std::string temporary;
+  int fd = createTemporary(path_, temporary);
   if (fd < 0) {
-    logMessage(LogLevel::Error, "store", "cannot write %s: %s", temporary.c_str(), std::strerror(errno));
+    logMessage(LogLevel::Error, "store", "cannot write beside %s: %s", path_.c_str(), std::strerror(errno));
     return false;
   }
-  bool ok = writeAll(fd, text) && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  if (!ok || std::rename(temporary.c_str(), path_.c_str()) != 0) {
-    logMessage(LogLevel::Error, "store", "cannot save %s: %s", path_.c_str(), std::strerror(errno));
+  bool ok = writeAll(fd, text) && fileOps.fsync(fd) == 0;
+  int error = errno;
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    error = errno;
+  }
+  if (ok && fileOps.rename(temporary.c_str(), path_.c_str()) != 0) {
+    ok = false;
+    error = errno;
+  }
+  if (!ok) {
+    logMessage(LogLevel::Error, "store", "cannot save %s: %s", path_.c_str(), std::strerror(error));
     ::unlink(temporary.c_str());
     return false;
   }
-  int dir = ::open(folderOf(path_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int dir = fileOps.open(folderOf(path_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
   if (dir >= 0) {
-    ::fsync(dir);
+    fileOps.fsync(dir);
     ::close(dir);
   }
   if (flushObserver_) flushObserver_();
   return true;
 }
-
 bool KeyValueStore::getBoolForKey(const std::string& key, bool defaultValue) const {
   auto it = values_.find(key);
   if (it == values_.end()) return defaultValue;

@@ -19,6 +19,7 @@ const char* levelName(LogLevel level) {
   return "";
 }
 
+void emit(LogLevel level, const char* module, const char* format, va_list args) __attribute__((format(printf, 3, 0)));
 void emit(LogLevel level, const char* module, const char* format, va_list args) {
   char stackBuffer[1024];
   va_list copy;

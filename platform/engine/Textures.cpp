@@ -4,6 +4,7 @@
 #include "Director.h"
 #include "Engine.h"
 #include "FileUtils.h"
+#include "ImageHeader.h"
 #include "Log.h"
 #include "Renderer.h"
 #include "SpriteFrame.h"
@@ -15,6 +16,17 @@ Texture* Texture::createFromFile(const std::string& name) {
   std::string path = Engine::get().files().fullPathForFilename(name);
   if (path.empty()) {
     logMessage(LogLevel::Warning, "texture", "image not found: %s", name.c_str());
+    return nullptr;
+  }
+  // The header is checked before decoding: an image announcing more pixels than the game can
+  // need would take gigabytes to decode.
+  const std::optional<ImageHeader> header = ImageHeader::readFile(path);
+  if (!header) {
+    logMessage(LogLevel::Error, "texture", "cannot read image %s: not a PNG or JPEG file", path.c_str());
+    return nullptr;
+  }
+  if (const std::string refusal = header->refusal(); !refusal.empty()) {
+    logMessage(LogLevel::Error, "texture", "image %s refused: %s", path.c_str(), refusal.c_str());
     return nullptr;
   }
   SDL_Surface* loaded = IMG_Load(path.c_str());

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
 #include <set>
 
 #include <box2d/b2_body.h>
@@ -33,8 +35,15 @@ b2World* theActiveWorld = nullptr;
 // Each loader's sprites default to one touch priority below those of the loader before it.
 int nextTouchPriority = -1;
 
-void warn(const char* format, const std::string& a, const std::string& b = std::string()) {
-  logMessage(LogLevel::Warning, "tilewright", format, a.c_str(), b.c_str());
+// A warning of the level loader (printf-style, checked at compile time).
+void warn(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void warn(const char* format, ...) {
+  char text[1024];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  logMessage(LogLevel::Warning, "tilewright", "%s", text);
 }
 }  // namespace
 
@@ -101,14 +110,14 @@ bool LevelLoader::parse(const Json::Value& root) {
   Size design = sizeOr(root, "designSize", Size(320, 480), where);
   if (design.width > 0 && design.height > 0 && design.width <= kMaxSize && design.height <= kMaxSize)
     designSize_ = design;
-  else warn("%s: \"designSize\" must be positive and at most 16384 x 16384; using 320 x 480", where);
+  else warn("%s: \"designSize\" must be positive and at most 16384 x 16384; using 320 x 480", where.c_str());
   if (stretchArt) {
     Size win = Engine::get().director().getWinSize();
     stretch_ = Point(win.width / designSize_.width, win.height / designSize_.height);
   }
   pointsPerMeter_ = floatOr(root, "pointsPerMeter", 32.0f, where);
   if (!(pointsPerMeter_ > 0)) {
-    warn("%s: \"pointsPerMeter\" must be positive; using 32", where);
+    warn("%s: \"pointsPerMeter\" must be positive; using 32", where.c_str());
     pointsPerMeter_ = 32.0f;
   }
   Point g = pointOr(root, "gravity", Point(), where);
@@ -121,7 +130,7 @@ bool LevelLoader::parse(const Json::Value& root) {
     hasBoundaries_ = true;
     boundaries_ = *r;
   } else if (!boundaries.isNull()) {
-    warn("%s: \"boundaries\" must be true or [x, y, w, h]; no boundaries", where);
+    warn("%s: \"boundaries\" must be true or [x, y, w, h]; no boundaries", where.c_str());
   }
   boundaries_ = Rect(boundaries_.origin.x * stretch_.x, boundaries_.origin.y * stretch_.y,
                      boundaries_.size.width * stretch_.x, boundaries_.size.height * stretch_.y);
@@ -142,21 +151,21 @@ bool LevelLoader::parse(const Json::Value& root) {
     std::string at = file_ + ": layers[" + std::to_string(index++) + "]";
     std::string name = layer.isObject() ? stringOr(layer, "name", "", at) : std::string();
     if (name.empty()) {
-      warn("%s: a layer must be an object with a \"name\"; skipped", at);
+      warn("%s: a layer must be an object with a \"name\"; skipped", at.c_str());
       continue;
     }
     if (!layerNames.insert(name).second) {
-      warn("%s: layer name %s is used twice; skipped", at, name);
+      warn("%s: layer name %s is used twice; skipped", at.c_str(), name.c_str());
       continue;
     }
     at = file_ + ": layer " + name;
     LayerDesc desc;
     desc.name = name;
     desc.z = intOr(layer, "z", 0, at);
-    if (layer.isMember("sprites") && !layer["sprites"].isArray()) warn("%s: \"sprites\" must be a list", at);
+    if (layer.isMember("sprites") && !layer["sprites"].isArray()) warn("%s: \"sprites\" must be a list", at.c_str());
     else parseSprites(layer["sprites"], at, desc.sprites, "");
     const Json::Value& batches = layer["batches"];
-    if (!batches.isNull() && !batches.isArray()) warn("%s: \"batches\" must be a list", at);
+    if (!batches.isNull() && !batches.isArray()) warn("%s: \"batches\" must be a list", at.c_str());
     Json::ArrayIndex b = 0;
     for (const Json::Value& batch : batches.isArray() ? batches : Json::Value(Json::arrayValue)) {
       std::string bat = at + ": batches[" + std::to_string(b++) + "]";
@@ -164,12 +173,12 @@ bool LevelLoader::parse(const Json::Value& root) {
       bd.name = batch.isObject() ? stringOr(batch, "name", "", bat) : std::string();
       bd.sheet = batch.isObject() ? stringOr(batch, "sheet", "", bat) : std::string();
       if (bd.sheet.empty()) {
-        warn("%s: a batch needs a \"sheet\"; skipped", bat);
+        warn("%s: a batch needs a \"sheet\"; skipped", bat.c_str());
         continue;
       }
       if (bd.name.empty()) bd.name = name + "_" + LevelSheet::sheetNameOfFile(bd.sheet);
       bd.z = intOr(batch, "z", 0, bat);
-      if (batch.isMember("sprites") && !batch["sprites"].isArray()) warn("%s: \"sprites\" must be a list", bat);
+      if (batch.isMember("sprites") && !batch["sprites"].isArray()) warn("%s: \"sprites\" must be a list", bat.c_str());
       else parseSprites(batch["sprites"], file_ + ": batch " + bd.name, bd.sprites, bd.sheet);
       desc.batches.push_back(std::move(bd));
     }
@@ -185,13 +194,13 @@ bool LevelLoader::parse(const Json::Value& root) {
     parseSprites(root["sprites"], file_, main->sprites, "");
   }
   if (std::none_of(layers_.begin(), layers_.end(), [](const LayerDesc& l) { return l.name == kMainLayer; }))
-    warn("%s: no layer is named MAIN_LAYER", file_);
+    warn("%s: no layer is named MAIN_LAYER", file_.c_str());
 
   // Read every sheet the level names, so that a broken one is reported at once.
   std::set<std::string> files;
   for (const Json::Value& sheet : root["sheets"]) {
     if (sheet.isString()) files.insert(sheet.asString());
-    else warn("%s: \"sheets\" must list file names", file_);
+    else warn("%s: \"sheets\" must list file names", file_.c_str());
   }
   auto collect = [&](const std::vector<Json::Value>& sprites) {
     for (const Json::Value& s : sprites) {
@@ -219,7 +228,7 @@ void LevelLoader::parseSprites(const Json::Value& list, const std::string& where
   for (const Json::Value& sprite : list) {
     std::string at = where + ": sprites[" + std::to_string(index++) + "]";
     if (!sprite.isObject() || !sprite["name"].isString() || sprite["name"].asString().empty()) {
-      warn("%s: a sprite must be an object with a \"name\"; skipped", at);
+      warn("%s: a sprite must be an object with a \"name\"; skipped", at.c_str());
       continue;
     }
     std::string name = sprite["name"].asString();
@@ -232,7 +241,7 @@ void LevelLoader::parseSprites(const Json::Value& list, const std::string& where
       for (const BatchDesc& batch : layer.batches) taken = taken || uses(batch.sprites);
     }
     if (taken || uses(out)) {
-      warn("%s: unique name %s is used twice; skipped", at, name);
+      warn("%s: unique name %s is used twice; skipped", at.c_str(), name.c_str());
       continue;
     }
     Json::Value copy = sprite;
@@ -248,7 +257,7 @@ void LevelLoader::parsePaths(const Json::Value& paths) {
     std::string at = file_ + ": paths[" + std::to_string(index++) + "]";
     std::string name = path.isObject() ? stringOr(path, "name", "", at) : std::string();
     if (name.empty()) {
-      warn("%s: a path must be an object with a \"name\"; skipped", at);
+      warn("%s: a path must be an object with a \"name\"; skipped", at.c_str());
       continue;
     }
     at = file_ + ": path " + name;
@@ -256,19 +265,19 @@ void LevelLoader::parsePaths(const Json::Value& paths) {
     p.name = name;
     for (const Json::Value& point : path["points"]) {
       if (std::optional<Point> q = toPoint(point)) p.points.push_back(stretch(*q));
-      else warn("%s: a point must be [x, y]; left out", at);
+      else warn("%s: a point must be [x, y]; left out", at.c_str());
     }
     if (p.points.empty()) {
-      warn("%s: needs \"points\" (a list of [x, y]); skipped", at);
+      warn("%s: needs \"points\" (a list of [x, y]); skipped", at.c_str());
       continue;
     }
     p.duration = floatOr(path, "duration", 1.0f, at);
     if (p.duration < 0) {
-      warn("%s: \"duration\" must not be negative; using 1", at);
+      warn("%s: \"duration\" must not be negative; using 1", at.c_str());
       p.duration = 1.0f;
     }
     p.closed = boolOr(path, "closed", false, at);
-    if (!paths_.emplace(name, std::move(p)).second) warn("%s: path name used twice; the first one is kept", at);
+    if (!paths_.emplace(name, std::move(p)).second) warn("%s: path name used twice; the first one is kept", at.c_str());
   }
 }
 
@@ -277,7 +286,7 @@ LevelSheet* LevelLoader::sheetForFile(const std::string& file) {
   if (it != sheets_.end()) return it->second.get();
   LevelSheet* sheet = LevelSheet::load(file);
   if (!sheet) {
-    warn("%s: sheet %s cannot be used; its sprites draw nothing", file_, file);
+    warn("%s: sheet %s cannot be used; its sprites draw nothing", file_.c_str(), file.c_str());
     sheets_[file] = RefPtr<LevelSheet>();  // reported once
     return nullptr;
   }
@@ -293,11 +302,11 @@ void LevelLoader::registerCustomSpriteClass(int tag, CustomSpriteFactory factory
 
 void LevelLoader::addObjectsToWorld(b2World* world, Node* parent) {
   if (built_) {
-    warn("%s: objects already added; ignored%s", file_);
+    warn("%s: objects already added; ignored", file_.c_str());
     return;
   }
   if (!parent) {
-    warn("%s: addObjectsToWorld needs a parent node%s", file_);
+    warn("%s: addObjectsToWorld needs a parent node", file_.c_str());
     return;
   }
   built_ = true;
@@ -311,7 +320,7 @@ void LevelLoader::addObjectsToWorld(b2World* world, Node* parent) {
     for (const BatchDesc& bd : desc.batches) {
       LevelBatch* batch = LevelBatch::create(bd.name, sheetForFile(bd.sheet));
       if (!batch) {
-        warn("%s: batch %s has no usable sheet; its sprites are skipped", file_, bd.name);
+        warn("%s: batch %s has no usable sheet; its sprites are skipped", file_.c_str(), bd.name.c_str());
         continue;
       }
       batch->parentLoader_ = this;
@@ -344,12 +353,12 @@ LevelSprite* LevelLoader::buildSprite(const Json::Value& description, Node* pare
   LevelSprite* sprite = nullptr;
   if (registry_.hasClassForTag(tag)) {
     sprite = registry_.createSprite(tag, dictionary, batch);
-    if (!sprite) warn("%s: the custom class of tag %s failed; built as a plain sprite", where, std::to_string(tag));
+    if (!sprite) warn("%s: the custom class of tag %s failed; built as a plain sprite", where.c_str(), std::to_string(tag).c_str());
   }
   if (!sprite)
     sprite = batch ? LevelSprite::batchSpriteWithDictionary(dictionary, batch) : LevelSprite::spriteWithDictionary(dictionary);
   if (!sprite) {
-    warn("%s: cannot be built; skipped%s", where);
+    warn("%s: cannot be built; skipped", where.c_str());
     return nullptr;
   }
   sprite->postInit();
@@ -358,7 +367,7 @@ LevelSprite* LevelLoader::buildSprite(const Json::Value& description, Node* pare
 
   const Json::Value& body = d["body"];
   if (body.isObject()) buildBody(sprite, body);
-  else if (!body.isNull()) warn("%s: \"body\" must be an object%s", where);
+  else if (!body.isNull()) warn("%s: \"body\" must be an object", where.c_str());
 
   const Json::Value& path = d["path"];
   if (path.isString()) {
@@ -367,12 +376,12 @@ LevelSprite* LevelLoader::buildSprite(const Json::Value& description, Node* pare
     if (sprite->prepareMovementOnPathWithUniqueName(stringOr(path, "name", "", where))) {
       const float duration = floatOr(path, "duration", sprite->getPathMovementDuration(), where);
       if (duration >= 0) sprite->setPathMovementDuration(duration);
-      else warn("%s: path \"duration\" must not be negative; the path's own is used", where);
+      else warn("%s: path \"duration\" must not be negative; the path's own is used", where.c_str());
       sprite->setPathMovementLoop(boolOr(path, "loop", false, where));
       if (boolOr(path, "start", true, where)) sprite->startPathMovement();
     }
   } else if (!path.isNull()) {
-    warn("%s: \"path\" must be a path name or an object%s", where);
+    warn("%s: \"path\" must be a path name or an object", where.c_str());
   }
   return sprite;
 }
@@ -381,7 +390,7 @@ void LevelLoader::buildBody(LevelSprite* sprite, const Json::Value& body) {
   using namespace levelJson;
   const std::string where = file_ + ": body of " + sprite->getUniqueName();
   if (!world_) {
-    warn("%s: no physics world; the body is not made%s", where);
+    warn("%s: no physics world; the body is not made", where.c_str());
     return;
   }
   b2BodyDef def;
@@ -389,7 +398,7 @@ void LevelLoader::buildBody(LevelSprite* sprite, const Json::Value& body) {
   if (type == "dynamic") def.type = b2_dynamicBody;
   else if (type == "kinematic") def.type = b2_kinematicBody;
   else if (type == "static") def.type = b2_staticBody;
-  else warn("%s: type %s is not static, dynamic or kinematic; using static", where, type);
+  else warn("%s: type %s is not static, dynamic or kinematic; using static", where.c_str(), type.c_str());
   def.position = pointsToMeters(sprite->getPosition());
   def.angle = -sprite->getRotation() / kDegreesPerRadian;
   def.fixedRotation = boolOr(body, "fixedRotation", false, where);
@@ -406,12 +415,12 @@ void LevelLoader::buildBody(LevelSprite* sprite, const Json::Value& body) {
   def.angularDamping = std::max(0.0f, def.angularDamping);
   if (!def.position.IsValid() || !std::isfinite(def.angle) || !def.linearVelocity.IsValid() ||
       !std::isfinite(def.angularVelocity) || !std::isfinite(def.gravityScale)) {
-    warn("%s: position, angle or velocity out of range; the body is not made%s", where);
+    warn("%s: position, angle or velocity out of range; the body is not made", where.c_str());
     return;
   }
   b2Body* made = world_->CreateBody(&def);
   if (!made) {
-    warn("%s: the world is busy stepping; the body is not made%s", where);
+    warn("%s: the world is busy stepping; the body is not made", where.c_str());
     return;
   }
 
@@ -425,14 +434,14 @@ void LevelLoader::buildBody(LevelSprite* sprite, const Json::Value& body) {
     fixtures = Json::Value(Json::arrayValue);
     fixtures.append(Json::Value(Json::objectValue));
   } else if (!fixtures.isArray()) {
-    warn("%s: \"fixtures\" must be a list; using one box%s", where);
+    warn("%s: \"fixtures\" must be a list; using one box", where.c_str());
     fixtures = Json::Value(Json::arrayValue);
     fixtures.append(Json::Value(Json::objectValue));
   }
   int made_fixtures = 0;
   for (const Json::Value& fixture : fixtures) {
     if (!fixture.isObject()) {
-      warn("%s: a fixture must be an object; skipped%s", where);
+      warn("%s: a fixture must be an object; skipped", where.c_str());
       continue;
     }
     std::string shape = stringOr(fixture, "shape", "box", where);
@@ -443,27 +452,27 @@ void LevelLoader::buildBody(LevelSprite* sprite, const Json::Value& body) {
     if (shape == "circle") {
       float radius = floatOr(fixture, "radius", std::min(w, h) / 2, where);
       if (!(radius >= 0.5f)) {
-        warn("%s: a circle needs a radius of at least half a point; skipped%s", where);
+        warn("%s: a circle needs a radius of at least half a point; skipped", where.c_str());
         continue;
       }
       circle.m_radius = radius / pointsPerMeter_;
       circle.m_p = pointsToMeters(at);
       if (!std::isfinite(circle.m_radius) || !circle.m_p.IsValid()) {
-        warn("%s: a circle out of range; skipped%s", where);
+        warn("%s: a circle out of range; skipped", where.c_str());
         continue;
       }
       fd.shape = &circle;
     } else {
-      if (shape != "box") warn("%s: shape %s is not box or circle; using box", where, shape);
+      if (shape != "box") warn("%s: shape %s is not box or circle; using box", where.c_str(), shape.c_str());
       Size s = sizeOr(fixture, "size", Size(w, h), where);
       if (!(s.width >= 1 && s.height >= 1)) {
-        warn("%s: a box needs a size of at least 1 x 1 points; skipped%s", where);
+        warn("%s: a box needs a size of at least 1 x 1 points; skipped", where.c_str());
         continue;
       }
       float angle = -floatOr(fixture, "angle", 0.0f, where) / kDegreesPerRadian;
       const float hx = s.width / 2 / pointsPerMeter_, hy = s.height / 2 / pointsPerMeter_;
       if (!std::isfinite(hx) || !std::isfinite(hy) || !pointsToMeters(at).IsValid() || hx * hy > 1e12f) {
-        warn("%s: a box out of range; skipped%s", where);
+        warn("%s: a box out of range; skipped", where.c_str());
         continue;
       }
       box.SetAsBox(hx, hy, pointsToMeters(at), angle);
@@ -479,7 +488,7 @@ void LevelLoader::buildBody(LevelSprite* sprite, const Json::Value& body) {
     made->CreateFixture(&fd);
     ++made_fixtures;
   }
-  if (made_fixtures == 0) warn("%s: the body has no fixture and collides with nothing%s", where);
+  if (made_fixtures == 0) warn("%s: the body has no fixture and collides with nothing", where.c_str());
   sprite->attachBody(made, pointsPerMeter_);
 }
 
@@ -488,14 +497,14 @@ void LevelLoader::adopt(LevelSprite* sprite) {
   sprites_.push_back(sprite);
   sprite->parentLoader_ = this;
   if (!byName_.emplace(sprite->getUniqueName(), sprite).second)
-    warn("%s: unique name %s is taken; look-ups find the first sprite", file_, sprite->getUniqueName());
+    warn("%s: unique name %s is taken; look-ups find the first sprite", file_.c_str(), sprite->getUniqueName().c_str());
 }
 
 LevelSprite* LevelLoader::createSpriteWithName(const std::string& name, const std::string& sheetName,
                                                const std::string& sheetFile) {
   LevelSheet* sheet = sheetForFile(sheetFile);
   if (!sheet) {
-    warn("%s: no sprite %s made: sheet %s cannot be read", file_, name + "/" + sheetFile);
+    warn("%s: no sprite %s made: sheet %s cannot be read", file_.c_str(), name.c_str(), sheetFile.c_str());
     return nullptr;
   }
   std::string unique = name;
@@ -524,7 +533,7 @@ b2Vec2 LevelLoader::pointsToMeters(Point points) const {
 
 void LevelLoader::useLevelCollisionHandling() {
   if (!world_) {
-    warn("%s: no physics world for the collision handling%s", file_);
+    warn("%s: no physics world for the collision handling", file_.c_str());
     return;
   }
   world_->SetContactListener(collisions_.get());
@@ -535,7 +544,7 @@ void LevelLoader::createPhysicBoundaries(b2World* world) {
   if (!hasBoundaries_ || boundaryBody_) return;
   if (!world) world = world_ ? world_ : theActiveWorld;
   if (!world) {
-    warn("%s: no physics world for the boundaries%s", file_);
+    warn("%s: no physics world for the boundaries", file_.c_str());
     return;
   }
   b2BodyDef def;
@@ -651,7 +660,7 @@ void LevelLoader::spriteRenamed(LevelSprite* sprite, const std::string& oldName)
   auto it = byName_.find(oldName);
   if (it != byName_.end() && it->second == sprite) byName_.erase(it);
   if (!byName_.emplace(sprite->getUniqueName(), sprite).second)
-    warn("%s: unique name %s is taken; look-ups find the first sprite", file_, sprite->getUniqueName());
+    warn("%s: unique name %s is taken; look-ups find the first sprite", file_.c_str(), sprite->getUniqueName().c_str());
 }
 
 void LevelLoader::removeSprite(LevelSprite* sprite) {

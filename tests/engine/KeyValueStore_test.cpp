@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "KeyValueStore.h"
 #include "Log.h"
@@ -81,18 +83,36 @@ TEST(KeyValueStore, NonFiniteFloatsRoundTripAndKeepTheRestOfTheSave) {
   EXPECT_EQ(edited.getFloatForKey("big"), std::numeric_limits<float>::infinity());
 }
 
-TEST(KeyValueStore, DamagedFileIsLoggedMovedAsideAndDefaultsUsed) {
+// A file that does not parse as a whole is moved aside to a numbered copy; a later damage never
+// writes over an earlier copy (it used to: one ".damaged" name), and only the last few are kept.
+TEST(KeyValueStore, DamagedFilesAreMovedAsideToNumberedCopiesAndDefaultsUsed) {
   TempDir dir;
   std::string path = dir.file("UserDefault.json");
-  std::ofstream(path) << "{\"level\": {\"int\": 3}, ";  // cut short
-  LogCapture log;
-  KeyValueStore store(path);
-  store.load();
-  EXPECT_EQ(store.size(), 0u);
-  EXPECT_EQ(store.getIntegerForKey("level", 1), 1);
-  EXPECT_TRUE(log.contains("damaged save file"));
-  EXPECT_TRUE(fs::exists(path + ".damaged"));
-  EXPECT_FALSE(fs::exists(path));
+  std::ofstream(path + ".damaged") << "from an earlier version";
+  for (int damage = 1; damage <= KeyValueStore::kDamagedCopiesKept + 2; ++damage) {
+    std::ofstream(path) << "{\"level\": {\"int\": " << damage << "}, ";  // cut short
+    LogCapture log;
+    KeyValueStore store(path);
+    store.load();
+    EXPECT_EQ(store.size(), 0u);
+    EXPECT_EQ(store.getIntegerForKey("level", 1), 1);
+    EXPECT_TRUE(log.contains("damaged save file"));
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_FALSE(store.writesRefused()) << "defaults are saved over the moved file";
+    if (damage == 2) {
+      std::ifstream first(path + ".damaged.1");
+      std::string text((std::istreambuf_iterator<char>(first)), std::istreambuf_iterator<char>());
+      EXPECT_EQ(text, "{\"level\": {\"int\": 1}, ") << "the second damage kept the first copy";
+      EXPECT_TRUE(fs::exists(path + ".damaged.2"));
+      EXPECT_TRUE(fs::exists(path + ".damaged"));
+    }
+  }
+  std::vector<std::string> copies;
+  for (const auto& entry : fs::directory_iterator(dir.path)) copies.push_back(entry.path().filename().string());
+  std::sort(copies.begin(), copies.end());
+  EXPECT_EQ(copies, (std::vector<std::string>{"UserDefault.json.damaged.3", "UserDefault.json.damaged.4",
+                                              "UserDefault.json.damaged.5", "UserDefault.json.damaged.6",
+                                              "UserDefault.json.damaged.7"}));
 }
 
 // The observer hears of every flush that wrote the file, and of no failed one (a failed flush must

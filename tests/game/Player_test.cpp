@@ -48,7 +48,7 @@ TEST_F(Profile, FirstRunDefaults) {
   EXPECT_EQ(Player::sharedPlayer(), p);
 }
 
-TEST_F(Profile, LevelCompletedBooksTheLevelAndFlushes) {
+TEST_F(Profile, LevelCompletedBooksTheLevel) {
   Player* p = Player::sharedPlayer();
   p->gameMode = 1;
   p->totalHighScore = 1000;
@@ -73,9 +73,10 @@ TEST_F(Profile, LevelCompletedBooksTheLevelAndFlushes) {
   EXPECT_EQ(p->gameHints, 3);
   EXPECT_EQ(p->puzzleLevelBonus, 30) << "the bonus is left for the board to zero";
 
+  ASSERT_TRUE(p->savePlayer());
   dir_.restart();
   Player* back = fresh();
-  EXPECT_EQ(back->totalHighScore, 1150) << "levelCompleted flushes the store";
+  EXPECT_EQ(back->totalHighScore, 1150);
   EXPECT_EQ(back->puzzleGameLevel, 4);
   EXPECT_EQ(back->gamePlayed, 7);
 }

@@ -19,6 +19,8 @@ FUZZ_ENTRY(level_fuzz)
 FUZZ_ENTRY(sheet_fuzz)
 FUZZ_ENTRY(gallery_fuzz)
 FUZZ_ENTRY(anchors_fuzz)
+FUZZ_ENTRY(image_header_fuzz)
+FUZZ_ENTRY(profile_fuzz)
 #if defined(ORVELLE_FUZZ_SOCIAL)
 FUZZ_ENTRY(social_fuzz)
 #endif
@@ -56,7 +58,9 @@ INSTANTIATE_TEST_SUITE_P(Targets, FuzzReplay,
                                            Target{"particles_fuzz", fuzzOne_particles_fuzz},
                                            Target{"level_fuzz", fuzzOne_level_fuzz}, Target{"sheet_fuzz", fuzzOne_sheet_fuzz},
                                            Target{"gallery_fuzz", fuzzOne_gallery_fuzz},
-                                           Target{"anchors_fuzz", fuzzOne_anchors_fuzz}
+                                           Target{"anchors_fuzz", fuzzOne_anchors_fuzz},
+                                           Target{"image_header_fuzz", fuzzOne_image_header_fuzz},
+                                           Target{"profile_fuzz", fuzzOne_profile_fuzz}
 #if defined(ORVELLE_FUZZ_SOCIAL)
                                            ,
                                            Target{"social_fuzz", fuzzOne_social_fuzz}

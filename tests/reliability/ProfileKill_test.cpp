@@ -82,6 +82,9 @@ TEST(ProfileKill, EveryKillDuringASaveLeavesTheOldOrTheNewProfile) {
   for (int kill = 0; kill < kKills; ++kill) {
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
+    // One process at a time uses the folder, as with the game: the reader lets go of its store
+    // (and the folder's lock) before the next writer starts.
+    Engine::reset();
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -100,13 +103,17 @@ TEST(ProfileKill, EveryKillDuringASaveLeavesTheOldOrTheNewProfile) {
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child ended by itself: " << status;
     while (read(fds[0], &generation, sizeof generation) == static_cast<ssize_t>(sizeof generation)) confirmed = generation;
     close(fds[0]);
-    if (fs::exists(dir.path() + "/UserDefault.json.tmp")) ++midSave;
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+      if (entry.path().filename().string().rfind("UserDefault.json.tmp", 0) == 0) {
+        ++midSave;
+        break;
+      }
 
     // The next start.
     dir.restart();
     Player::purgeSharedPlayer();
     Player* p = Player::sharedPlayer();
-    ASSERT_FALSE(fs::exists(dir.path() + "/UserDefault.json.damaged")) << "kill " << kill << " damaged the save";
+    ASSERT_FALSE(fs::exists(dir.path() + "/UserDefault.json.damaged.1")) << "kill " << kill << " damaged the save";
     const int loaded = p->puzzleGameLevel;
     ASSERT_TRUE(loaded == confirmed || loaded == confirmed + 1)
         << "kill " << kill << ": read level " << loaded << ", last finished save " << confirmed;

@@ -263,6 +263,8 @@ TEST_F(RuntimeLevel, CreatedSpritesGetUniqueNamesAndRemovalFreesEverything) {
     LogCapture log;
     EXPECT_EQ(loader->createSpriteWithName("x", "nope", "nope.pshs"), nullptr);
     EXPECT_TRUE(log.contains("sheet file nope.pshs: missing or unreadable"));
+    // The line names the sprite and the sheet (its format once read an argument never passed).
+    EXPECT_TRUE(log.contains(": no sprite x made: sheet nope.pshs cannot be read"));
   }
 
   scene->addChild(a);
