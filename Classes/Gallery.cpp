@@ -414,7 +414,10 @@ void Gallery::btnTouchBegin(TouchInfo* touch) {
         if (hints >= 1 && !frame->getChildByTag(kTagHintBadge)) {
           if (LevelSprite* badge = sheetSprite("gp_hint")) {
             const Size size = frame->getContentSize();
-            badge->setPosition(Point(0.83f * size.width, 0.145f * size.height));
+            // The rightmost picture grows leftwards from the screen's edge: its badge goes further
+            // in, so that the enlarged badge stays on the screen.
+            const float badgeX = i == kSlots - 1 ? 0.66f : 0.83f;
+            badge->setPosition(Point(badgeX * size.width, 0.145f * size.height));
             badge->setScale(util->_QZscaleChild(0.5f));
             frame->addChild(badge, 10, kTagHintBadge);
             badge->setTag(kTagHintBadge);

@@ -220,6 +220,8 @@ void GameBoard::fsmLevelUpOnExecute(float) {
   if (levelOverShown_ || fsm_->getElapsed() < 2.0f) return;
   levelOverShown_ = true;
   if (boardNode_) boardNode_->setVisible(false);
+  // The finished level's count ("19/19") goes with its board; the next level shows its own.
+  setLabelText(progressLabel_, "");
   logLine("Show LO dialog");
   if (LevelOverDialog* dialog = LevelOverDialog::initWithTarget(this, selector_object(GameBoard::levelOverClicked)))
     addChild(dialog, 200);
@@ -227,6 +229,7 @@ void GameBoard::fsmLevelUpOnExecute(float) {
 
 void GameBoard::prepareNewLevel() {
   params_->setGameLevel(player_->gameLevel());
+  showLevelNumber();
   fsm_->changeState("fsmShowReady");
 }
 

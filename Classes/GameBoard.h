@@ -145,6 +145,8 @@ class GameBoard : public LayerNoAd {
   void disableBgParticle();
   /// "%d/%d" of solved and total pictures.
   void updateProgressLabel();
+  /// The label "level" shows "Level N" for the level in play.
+  void showLevelNumber();
 
   // ---- queries (tests, tools) ----
   FSM* getFSM() const { return fsm_; }

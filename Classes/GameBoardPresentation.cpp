@@ -15,6 +15,7 @@
 #include "LevelLayer.h"
 #include "LevelLoader.h"
 #include "LevelSprite.h"
+#include "LocalizedString.h"
 #include "Log.h"
 #include "Menu.h"
 #include "ObjectArray.h"
@@ -69,6 +70,11 @@ void GameBoard::updateProgressLabel() {
   setLabelText(progressLabel_, text);
 }
 
+void GameBoard::showLevelNumber() {
+  auto* label = getLoader() ? dynamic_cast<QZLabelTTF*>(getLoader()->spriteWithUniqueName("level")) : nullptr;
+  if (label) label->setString(QZString::stringWithFormat(LocalizedString("Level %d", "").c_str(), player_->gameLevel()));
+}
+
 // ---- background and colour scheme ----
 
 void GameBoard::setupBackground() {
@@ -94,6 +100,7 @@ void GameBoard::setupBackground() {
   progressLabel_ = getLoader() ? getLoader()->spriteWithUniqueName("score") : nullptr;
   if (!lettersLabel_ || !progressLabel_) logLine("GameBoard: the level has no \"spelt\" or \"score\" label");
   setLabelText(progressLabel_, "0/0");
+  showLevelNumber();
   QZHideUIElements("test_next", "test_fastforward", "test_previous", "test_rewind", "test_ok", "test_cancel", nullptr);
   // The developer eye button only for developers (the player's --developer sets this).
   if (!std::getenv("ORVELLE_DEVELOPER")) QZHideUIElements("test_show", nullptr);
@@ -132,7 +139,7 @@ void GameBoard::changeColorProfile() {
     QZHideUIElements("gp_bgLight", "gp_baseLight", "gp_btnLightScore", "gp_btnLightSt", nullptr);
   }
   if (lettersLabel_) lettersLabel_->setColor(light ? Color3(0, 0, 0) : Color3(255, 255, 255));
-  for (const char* name : {"score", "menu"})
+  for (const char* name : {"score", "menu", "level"})
     if (LevelSprite* label = getLoader() ? getLoader()->spriteWithUniqueName(name) : nullptr) label->setColor(currentColor());
 }
 
@@ -220,7 +227,7 @@ void GameBoard::scoreUpdateOnLettersFromPos(Point a, Point b) {
   player_->setLevelBonus(player_->levelBonus() + base * covered);
   if (covered > 0) {
     char text[48];
-    std::snprintf(text, sizeof text, "Bonus +%d", base * covered);
+    std::snprintf(text, sizeof text, LocalizedString("Bonus +%d", "").c_str(), base * covered);
     showPopUpWord(text, QZMath::midPointFromPointtoPoint(positionOfTileAt(a), positionOfTileAt(b)), "", 0);
   }
 }

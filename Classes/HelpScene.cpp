@@ -38,7 +38,7 @@ const HelpPage kPages[HelpScene::kPageCount] = {
     {{"hp_settings", nullptr}, false, Point(), "Choose the colours of the board in the settings."},
     {{"hp_language", nullptr}, false, Point(), "Choose the language on the main menu: swipe or tap the arrows."},
 };
-constexpr float kTextWidth = 272;  // design points inside the panel
+constexpr float kTextWidth = 272, kTextHeight = 92;  // design points inside the panel
 }  // namespace
 
 Scene* HelpScene::scene() {
@@ -91,7 +91,10 @@ void HelpScene::showPage() {
       hand->setPosition(hand->getParent() ? hand->getParent()->convertToNodeSpace(screen) : screen);
     }
   }
-  if (auto* label = dynamic_cast<QZLabelTTF*>(loader_->spriteWithUniqueName("lblDescriptions"))) label->setString(page.text);
+  if (auto* label = dynamic_cast<QZLabelTTF*>(loader_->spriteWithUniqueName("lblDescriptions"))) {
+    label->setString(page.text);
+    QZFitLabel(label, Size(kTextWidth, kTextHeight));
+  }
 }
 
 const char* HelpScene::pageText(int page) { return page >= 0 && page < kPageCount ? kPages[page].text : nullptr; }

@@ -62,6 +62,8 @@ void LevelOverDialog::setupDialog() {
   QZAttachCaption(loader, "lo_lblHeader", "lo_header");
   QZAttachCaption(loader, "lo_lblHint", "hintAwarded");
   QZAttachCaption(loader, "lo_lblNext", "lo_btnNext");
+  for (const char* row : {"lo_lblLevel", "lo_lblBonus", "lo_lblTotal"})
+    QZCentreOnInk(loader ? dynamic_cast<QZLabelTTF*>(loader->spriteWithUniqueName(row)) : nullptr);
   // The ribbon names the level just completed.
   if (auto* header = loader ? dynamic_cast<QZLabelTTF*>(loader->spriteWithUniqueName("lo_lblHeader")) : nullptr)
     header->setString(QZString::stringWithFormat(LocalizedString("Level %d Complete!", "").c_str(), player_->statGameLevel));

@@ -36,6 +36,7 @@ constexpr float kSwipeWidth = 10.0f;
 constexpr int kDialogZ = 200;
 constexpr int kDialogStyleScale = 5;
 constexpr int kRingZ = -5;
+const Size kLanguageBox(150, 30);  // the pill between the arrows
 
 // The interface language's code, which is also the face of the Noto CJK collection that draws the
 // language's own glyphs.
@@ -133,7 +134,10 @@ void MainMenu::showLangText() {
   if (!label || !text) return;
   useLanguage(language);
   QZRelocaliseLabels(loader_);
-  if (auto* ttf = dynamic_cast<QZLabelTTF*>(label)) ttf->setString(text);
+  if (auto* ttf = dynamic_cast<QZLabelTTF*>(label)) {
+    ttf->setString(text);
+    QZFitLabel(ttf, kLanguageBox);
+  }
 }
 
 void MainMenu::moveToLeft() {

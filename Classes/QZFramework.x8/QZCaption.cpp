@@ -1,5 +1,7 @@
 #include "QZCaption.h"
 
+#include <algorithm>
+
 #include "LabelTTF.h"
 #include "LevelLoader.h"
 #include "LevelSprite.h"
@@ -12,6 +14,16 @@ void QZCentreOnInk(QZLabelTTF* label) {
   if (!text) return;
   text->setAnchorPoint(Point(text->getAnchorPoint().x, 0.5f));
   text->setInkCentred(true);
+}
+
+void QZFitLabel(QZLabelTTF* label, Size box) {
+  LabelTTF* text = label ? label->getLabel() : nullptr;
+  if (!text) return;
+  const Size size = text->getContentSize();
+  float scale = 1;
+  if (size.width > box.width && size.width > 0) scale = box.width / size.width;
+  if (size.height > box.height && size.height > 0) scale = std::min(scale, box.height / size.height);
+  text->setScale(scale);
 }
 
 void QZAttachCaption(LevelLoader* loader, const std::string& label, const std::string& holder) {

@@ -8,7 +8,7 @@
 #include "StringObject.h"
 
 namespace {
-constexpr float kMessageWidth = 224;  // design points inside the panel
+constexpr float kMessageWidth = 224, kMessageHeight = 96;  // design points inside the panel, above the buttons
 }  // namespace
 
 YNDialog* YNDialog::initWithTarget(RefCounted* target, SelectorObject callback) {
@@ -35,6 +35,7 @@ void YNDialog::setMessage(const std::string& text) {
     return;
   }
   label->setString(text);
+  QZFitLabel(label, Size(kMessageWidth, kMessageHeight));
 }
 
 void YNDialog::QZButtonClickedForUniqueName(std::string uniqueName) {

@@ -16,6 +16,8 @@
 #include "Achievement.h"
 #include "AchievementScene.h"
 #include "FileUtils.h"
+#include "Gallery.h"
+#include "GameSceneSupport.h"
 #include "GameSettingsDialog.h"
 #include "HelpScene.h"
 #include "KeyValueStore.h"
@@ -278,5 +280,34 @@ TEST_F(Interface, MenuTextsSitInTheMiddleOfTheirPlatesByTheirInk) {
     }
   }
 }
+
+// The enlarged picture's hint badge stays on the screen for every slot, the rightmost too, in
+// both designs.
+class HintBadge : public GameSceneTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(HintBadge, StaysOnTheScreenWhenItsPictureIsEnlarged) {
+  prepare(1, GetParam());
+  start();
+  ASSERT_TRUE(playUntilWaiting());
+  Player::sharedPlayer()->gameHints = 2;
+  Gallery* gallery = board->getGallery();
+  ASSERT_EQ(gallery->shownFrames->count(), 6u);
+  const float width = QZUtil::sharedManager()->screenSize.width;
+  runner.stepSeconds(0.6f);  // the pictures fly in
+  for (size_t slot = 0; slot < gallery->shownFrames->count(); ++slot) {
+    auto* frame = gallery->shownFrames->at<LevelSprite>(slot);
+    runner.tap(gallery->positionOfPicAt(static_cast<int>(slot)) - Point(0, 20));
+    runner.stepSeconds(0.5f);
+    Node* badge = frame->getChildByTag(Gallery::kTagHintBadge);
+    ASSERT_NE(badge, nullptr) << slot;
+    const Size size = badge->getContentSize();
+    const Point left = badge->convertToWorldSpace(Point(0, 0)), right = badge->convertToWorldSpace(Point(size.width, size.height));
+    EXPECT_GE(std::min(left.x, right.x), 0) << "slot " << slot;
+    EXPECT_LE(std::max(left.x, right.x), width) << "slot " << slot;
+    runner.stepSeconds(4.0f);  // the picture shrinks back
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Designs, HintBadge, ::testing::Bool());
 
 }  // namespace

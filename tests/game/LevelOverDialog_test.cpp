@@ -7,6 +7,7 @@
 #include "GameSceneSupport.h"
 #include "FSM.h"
 #include "FileUtils.h"
+#include "LabelTTF.h"
 #include "LevelOverDialog.h"
 #include "Log.h"
 #include "ObjectArray.h"
@@ -294,6 +295,37 @@ TEST_F(LevelOverInGame, OpensExactlyOnceTwoSecondsAfterTheLastWordAndNextStartsT
   EXPECT_EQ(player->gameLevel(), 2);
   EXPECT_EQ(board->progressLabelText(), "0/" + std::to_string(gallery->totalWords));
   EXPECT_TRUE(dialogs().empty());
+}
+
+// The level's number shows during play and on the level-over ribbon; the finished level's count
+// ("19/19") goes with its board and does not show while the next level gets ready.
+TEST_F(LevelOverInGame, TheLevelNumberShowsAndTheOldCountGoesWithTheBoard) {
+  auto shown = [&](const char* name) {
+    auto* label = dynamic_cast<QZLabelTTF*>(runner.findNodeByName(name));
+    return label && label->getLabel() ? label->getLabel()->getString() : std::string("(none)");
+  };
+  start();
+  ASSERT_TRUE(playUntilWaiting());
+  EXPECT_EQ(shown("level"), "Level 1");
+  Gallery* gallery = board->getGallery();
+  for (int guard = 0; gallery->picturesLeft() > 0 && guard < 60; ++guard) {
+    ASSERT_TRUE(swipeWord(shownWords()[0]));
+    runner.step(2);
+  }
+  EXPECT_EQ(board->progressLabelText(), std::to_string(gallery->totalWords) + "/" + std::to_string(gallery->totalWords));
+  runner.stepSeconds(2.1f);
+  ASSERT_EQ(dialogs().size(), 1u);
+  EXPECT_EQ(shown("lo_lblHeader"), "Level 1 Complete!");
+  EXPECT_EQ(board->progressLabelText(), "");
+  runner.stepSeconds(6.0f);
+  LevelSprite* next = dynamic_cast<LevelSprite*>(runner.findNodeByName("lo_btnNext"));
+  ASSERT_NE(next, nullptr);
+  runner.tap(next->getParent()->convertToWorldSpace(next->getPosition()));
+  runner.stepSeconds(0.5f);
+  EXPECT_EQ(board->progressLabelText(), "");
+  EXPECT_EQ(shown("level"), "Level 2");
+  ASSERT_TRUE(playUntilWaiting(600));
+  EXPECT_EQ(board->progressLabelText(), "0/" + std::to_string(gallery->totalWords));
 }
 
 }  // namespace
