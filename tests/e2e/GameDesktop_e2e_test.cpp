@@ -115,10 +115,13 @@ TEST_F(GameDesktop, QuittingBeforeTheFirstFrameReleasesEverything) {
   EXPECT_EQ(result.exitCode, 0) << result.err;
 }
 
-/// An X server of its own (Xvfb) on a free display number; empty when Xvfb is not installed.
+/// An X server of its own (Xvfb) on a free display number; none when Xvfb is not installed, and
+/// none in sanitizer runs (E2eSupport then picks the dummy video driver: Mesa's X drivers leak).
 class XServer {
  public:
   XServer() {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (driver && std::string(driver) == "dummy") return;
     if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) return;
     for (int number = 90 + static_cast<int>(getpid() % 50); number < 200 && pid_ <= 0; ++number) {
       if (fs::exists("/tmp/.X11-unix/X" + std::to_string(number))) continue;
@@ -174,7 +177,7 @@ TEST_F(GameDesktop, AWiderWindowShowsTheWholeDesignBetweenBars) {
 TEST_F(GameDesktop, AWiderRealWindowShowsTheWholeDesignBetweenBarsWithOpenGl) {
   // The offscreen driver keeps its OpenGL surface at the first size: a real window here.
   XServer x;
-  if (!x.running()) GTEST_SKIP() << "no Xvfb";
+  if (!x.running()) GTEST_SKIP() << "no Xvfb (or a sanitizer run)";
   RunResult result = play(kWidenTheMenu, {}, {{"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", x.display()},
                                               {"SDL_RENDER_DRIVER", "opengl"}});
   ASSERT_EQ(result.exitCode, 0) << result.err;
@@ -187,7 +190,7 @@ TEST_F(GameDesktop, AWiderRealWindowShowsTheWholeDesignBetweenBarsWithOpenGl) {
 
 TEST_F(GameDesktop, TheXServerClosingTheDisplaySavesTheFoundWord) {
   XServer x;
-  if (!x.running()) GTEST_SKIP() << "no Xvfb";
+  if (!x.running()) GTEST_SKIP() << "no Xvfb (or a sanitizer run)";
   // A word is found, then the game waits in a real window until the server goes away.
   const std::string script = kToThePlay + "swipe-word 0\nwait 1s\ndump-board found.txt\nwait 3600s\n";
   const std::string found = dir.file("found.txt");
