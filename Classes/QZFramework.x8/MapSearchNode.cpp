@@ -4,9 +4,11 @@
 #include <cstdlib>
 
 #include "AStarSearch.h"
+#include "Engine.h"
 
 namespace {
 SearchMap current;
+[[maybe_unused]] const bool mapReset = Engine::registerReset([] { current = SearchMap(); });
 constexpr float kTurnCost = 1000.0f;
 constexpr double kDiagonalFactor = 1.414213562373;
 }  // namespace

@@ -3,6 +3,7 @@
 #include "ActionEase.h"
 #include "ActionInstant.h"
 #include "ActionInterval.h"
+#include "Engine.h"
 #include "LHWidgetProperties.h"
 #include "LevelLoader.h"
 #include "Log.h"
@@ -17,6 +18,10 @@ namespace {
 
 bool clickLock = false;
 const QZButton* clickLockHolder = nullptr;  // the button whose click is in flight
+[[maybe_unused]] const bool clickLockReset = Engine::registerReset([] {
+  clickLock = false;
+  clickLockHolder = nullptr;
+});
 
 constexpr Color3 kGrey{166, 166, 166};
 

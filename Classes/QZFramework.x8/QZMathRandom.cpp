@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "Engine.h"
 #include "IntegerObject.h"
 #include "Log.h"
 #include "ObjectArray.h"
@@ -18,6 +19,14 @@ ObjectArray* seriesCache = nullptr;
 int seriesFirst = 0, seriesLast = 0;
 ObjectArray* gridCache = nullptr;
 int gridStartX = 0, gridEndX = 0, gridStartY = 0, gridEndY = 0;
+
+// A new engine starts without the caches. The generator's seed is the C library's and stays.
+[[maybe_unused]] const bool cacheReset = Engine::registerReset([] {
+  if (seriesCache) seriesCache->release();
+  if (gridCache) gridCache->release();
+  seriesCache = gridCache = nullptr;
+  seriesFirst = seriesLast = gridStartX = gridEndX = gridStartY = gridEndY = 0;
+});
 
 // More cells than any board could use; a larger request is refused (logged) instead of
 // exhausting memory.

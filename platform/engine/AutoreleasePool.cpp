@@ -1,6 +1,12 @@
 #include "AutoreleasePool.h"
 
+#include "Engine.h"
 #include "RefCounted.h"
+
+namespace {
+// What the old engine's objects left pending is released before the next engine starts.
+[[maybe_unused]] const bool poolReset = Engine::registerReset([] { AutoreleasePool::shared().drain(); });
+}  // namespace
 
 AutoreleasePool& AutoreleasePool::shared() {
   static AutoreleasePool pool;

@@ -1,5 +1,7 @@
 #include "Engine.h"
 
+#include <vector>
+
 #include "ActionManager.h"
 #include "AudioEngine.h"
 #include "AutoreleasePool.h"
@@ -18,7 +20,12 @@
 
 namespace {
 Engine* instance = nullptr;
+
+std::vector<void (*)()>& resets() {
+  static std::vector<void (*)()> registered;
+  return registered;
 }
+}  // namespace
 
 Engine& Engine::get() {
   if (!instance) instance = new Engine();
@@ -35,6 +42,12 @@ void Engine::reset() {
 void Engine::shutdown() {
   delete instance;
   instance = nullptr;
+  for (void (*reset)() : resets()) reset();
+}
+
+bool Engine::registerReset(void (*reset)()) {
+  resets().push_back(reset);
+  return true;
 }
 
 Engine::Engine() {

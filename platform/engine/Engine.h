@@ -42,8 +42,13 @@ class Engine {
   static bool exists();
   /// Destroys the engine (scenes, caches, registrations) and creates a fresh one.
   static void reset();
-  /// Destroys the engine (at exit).
+  /// Destroys the engine (at exit), then runs every registered reset.
   static void shutdown();
+  /// Registers how process-wide state kept outside the engine (a pool, a cache, a counter, a lock,
+  /// a registry) returns to its state at start-up; shutdown() runs every registered reset once the
+  /// engine is gone, so that the next engine starts as in a fresh process. Owners register once,
+  /// from a namespace-scope initialiser; the result is true.
+  static bool registerReset(void (*reset)());
 
   Director& director() { return *director_; }
   GLView& view() { return *view_; }

@@ -11,7 +11,8 @@
 
 namespace {
 unsigned long nextArrival = 0;
-}
+[[maybe_unused]] const bool arrivalReset = Engine::registerReset([] { nextArrival = 0; });
+}  // namespace
 
 Node* Node::create() {
   auto* node = new Node();

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "Engine.h"
 #include "PropertyDictionary.h"
 
 namespace {
@@ -9,6 +10,8 @@ std::map<std::string, LevelCustomClass::Factory>& classes() {
   static std::map<std::string, LevelCustomClass::Factory> registry;
   return registry;
 }
+// A new engine starts with no classes; the widgets register theirs again on first use.
+[[maybe_unused]] const bool registryReset = Engine::registerReset(&LevelCustomClass::unregisterAllClasses);
 }  // namespace
 
 void LevelCustomClass::registerClass(const std::string& className, Factory factory) {

@@ -34,6 +34,11 @@ bool stretchArt = true;
 b2World* theActiveWorld = nullptr;
 // Each loader's sprites default to one touch priority below those of the loader before it.
 int nextTouchPriority = -1;
+[[maybe_unused]] const bool switchesReset = Engine::registerReset([] {
+  stretchArt = true;
+  theActiveWorld = nullptr;
+  nextTouchPriority = -1;
+});
 
 // A warning of the level loader (printf-style, checked at compile time).
 void warn(const char* format, ...) __attribute__((format(printf, 1, 2)));
