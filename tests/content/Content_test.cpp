@@ -172,11 +172,13 @@ std::vector<std::string> tableProblems(const Rows& rows, const fs::path& pics) {
 }
 
 // Problems of the review record against the table: every row needs one verdict per language,
-// on the picture the table shows and with the word the table holds.
+// on the picture the table shows and with the word the table holds; a row with a new picture
+// keeps no word of its old one (its verdicts are all new-picture or empty).
 std::vector<std::string> recordProblems(const Rows& table, const Rows& record) {
   std::vector<std::string> out;
   const std::set<std::string> verdicts = {"pass", "mended", "new-picture", "empty", "kept"};
   std::map<std::pair<size_t, std::string>, int> count;
+  std::map<size_t, std::set<std::string>> rowVerdicts;
   for (size_t i = 1; i < record.size(); ++i) {  // line 0 is the header
     const auto& v = record[i];
     std::string where = "record line " + std::to_string(i + 1) + ": ";
@@ -191,11 +193,17 @@ std::vector<std::string> recordProblems(const Rows& table, const Rows& record) {
       continue;
     }
     ++count[{row, v[1]}];
+    rowVerdicts[row].insert(v[2]);
     const std::string& word = table[row][1 + (lang - std::begin(kRecordLanguages))];
     if (v[3] != word) out.push_back(where + "the word " + v[3] + " is not the table's " + word);
     if ((v[2] == "empty") != word.empty()) out.push_back(where + "an empty word needs the verdict empty");
     if ("emoji:" + v[7] != table[row][6]) out.push_back(where + "the picture is not the table's");
   }
+  for (const auto& [row, seen] : rowVerdicts)
+    if (seen.count("new-picture") && !std::all_of(seen.begin(), seen.end(), [](const std::string& v) {
+          return v == "new-picture" || v == "empty";
+        }))
+      out.push_back("row " + std::to_string(row) + ": a new picture keeps a word of the old one");
   for (size_t r = 0; r < table.size(); ++r)
     for (const char* lang : kRecordLanguages)
       if (count[{r, lang}] != 1)
@@ -409,6 +417,8 @@ TEST(GalleryChecks, FindEachFaultOfASmallTable) {
       {"an empty word passed", [](Rows& t, Rows& v) { t[9][1] = v[46][3] = ""; }, "an empty word needs the verdict empty"},
       {"a verdict on another picture", [](Rows& t, Rows&) { t[3][6] = "emoji:1F408"; }, "the picture is not the table's"},
       {"an unknown verdict", [](Rows&, Rows& v) { v[8][2] = "maybe"; }, "bad row, language or verdict"},
+      {"a new picture with an old word", [](Rows&, Rows& v) { v[16][2] = v[17][2] = v[18][2] = v[19][2] = "new-picture"; },
+       "row 3: a new picture keeps a word of the old one"},
   };
   for (const Case& c : cases) {
     Rows t = table, v = record;

@@ -16,8 +16,9 @@ compared by reading): a row keeps its word when it matches a guess; otherwise it
 the first preferred (cost 2 per rank; English and Indonesian add 0.8 per letter, so a much
 shorter guess wins); a new picture takes its own panel's guesses, or its CLDR name when it has
 none. A row left without a word costs 1000 (an achievement row 5000). Rows left without a word
-are emptied, qualifier words and long words first, up to 57 a language (under 5 %); the rest
-keep their word with the verdict "kept".
+are emptied, new pictures first (they never keep the old picture's word), then qualifier words
+and long words, up to 57 a language (under 5 %); the rest keep their word with the verdict
+"kept".
 """
 import argparse
 import csv
@@ -103,14 +104,19 @@ def assign_language(k, lang, before, guesses, new, hand, synonyms, candidates, a
     def worst_first(r):
         w = sc.normalise(out[r][0], lang)
         qualifier = any(g and g in w for g in (sc.normalise(x, lang) for x in out[r][4]))
-        return (w not in taken, r in achievements, not qualifier, -len(w))
+        # a new picture never keeps the old picture's word; a word another row holds cannot stay
+        return (r not in new, w not in taken, r in achievements, not qualifier, -len(w))
     left.sort(key=worst_first)
     for i, r in enumerate(left):
         old = out[r][2]
         if i < EMPTY_BUDGET and r not in achievements:
+            if r in new:
+                out[r][:4] = ["", "empty", old, f"new picture ({new[r][1]}) - every usable guess is another row's "
+                                                 "word: never drawn in this language"]
+                continue
             out[r][:4] = ["", "empty", old, f"{old} is not among the guesses and every usable guess is another row's "
                                              "word: never drawn in this language"]
-        elif sc.normalise(old, lang) in taken:
+        elif r in new or sc.normalise(old, lang) in taken:
             sys.exit(f"row {r} {lang}: {old} fails and another row holds it; raise the empty budget or decide by hand")
         else:
             out[r][1:4] = ["kept", old, "not among the guesses; every usable guess is another row's word and the "
