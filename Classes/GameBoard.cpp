@@ -188,7 +188,7 @@ void GameBoard::fsmLoadTilesFromSaveOnEnter() {
   gallery_->loadPictures();
   generateBlocksFromBoardLetter();
   updateProgressLabel();
-  Selection::loadAnchorList(params_->lettersNode);
+  Selection::loadAnchorList(params_->lettersNode, isLightScheme());
   player_->setLevelBoardString("");
   fsm_->changeState("fsmShowBoard");
 }

@@ -128,9 +128,14 @@ class GameBoard : public LayerNoAd {
   void generateBlocksFromBoardLetter();
   /// The letter colour of the colour scheme.
   Color3 currentColor() const;
-  /// Shows the sprites of the scheme, hides the other's, colours the labels.
+  /// True in the light colour scheme.
+  bool isLightScheme() const;
+  /// The colour of a tile's letter: the scheme's, or white under a found word's mark in the
+  /// light scheme.
+  Color3 letterColorAt(int x, int y) const;
+  /// Shows the sprites of the scheme, hides the other's, colours the labels and found marks.
   void changeColorProfile();
-  /// Every tile letter in the scheme's colour.
+  /// Every tile letter in its colour (letterColorAt).
   void changeLetterColor();
   /// A text that rises and fades over the board (kept within the board's width).
   void showPopUpWord(const std::string& text, Point point, const std::string& sound, float delay);
@@ -183,6 +188,10 @@ class GameBoard : public LayerNoAd {
   void goToMainMenu();
   bool onBoard(Point tile) const { return tile.x >= 0 && tile.y >= 0; }
   void detachSelectionAndFade();
+  /// The live mark and the letters label of a touch that begins an entry on touchStart_.
+  void startLiveSelection();
+  /// Takes back a pending first tap of a two-tap entry and its mark (nothing without one).
+  void cancelPendingTap();
   void setLettersLabel(const std::string& text, uint8_t opacity, float fontSize);
   void setLabelText(LevelSprite* label, const std::string& text);
   void resetTileLabels();

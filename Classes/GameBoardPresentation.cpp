@@ -27,6 +27,7 @@
 #include "QZRemoveFromParentAndCleanUp.h"
 #include "QZString.h"
 #include "QZUtil.h"
+#include "Selection.h"
 #include "StringObject.h"
 
 #include "QZLabelTTF.h"
@@ -127,7 +128,14 @@ void GameBoard::menuTextClicked(RefCounted*) {
   QZButtonClickedForUniqueName("gp_btnDarkSt");  // either gear: both open the settings
 }
 
-Color3 GameBoard::currentColor() const { return player_ && player_->controlType != 0 ? kLightLetters : kDarkLetters; }
+Color3 GameBoard::currentColor() const { return isLightScheme() ? kLightLetters : kDarkLetters; }
+
+bool GameBoard::isLightScheme() const { return player_ && player_->controlType != 0; }
+
+Color3 GameBoard::letterColorAt(int x, int y) const {
+  const bool found = x >= 0 && y >= 0 && x < kBoardSide && y < kBoardSide && board_.tileUsage[x][y] > 0;
+  return found && isLightScheme() ? Color3(255, 255, 255) : currentColor();
+}
 
 void GameBoard::changeColorProfile() {
   const bool light = player_->controlType != 0;
@@ -141,16 +149,17 @@ void GameBoard::changeColorProfile() {
   if (lettersLabel_) lettersLabel_->setColor(light ? Color3(0, 0, 0) : Color3(255, 255, 255));
   for (const char* name : {"score", "menu", "level"})
     if (LevelSprite* label = getLoader() ? getLoader()->spriteWithUniqueName(name) : nullptr) label->setColor(currentColor());
+  if (params_->lettersNode)
+    for (Node* child : params_->lettersNode->getChildren())
+      if (auto* mark = dynamic_cast<Selection*>(child); mark && mark->isFound()) mark->setFoundScheme(light);
 }
 
 void GameBoard::changeLetterColor() {
-  const Color3 colour = currentColor();
-  for (auto& column : tileLabels_)
-    for (LabelTTF* label : column)
-      if (label) {
-        label->setFontFillColor(colour);
-        label->setColor(colour);
-      }
+  // As the tiles are built: the fill colour only. The node colour tints the rendered text, so
+  // setting both would multiply the colour into itself and darken the letters.
+  for (int x = 0; x < kBoardSide; ++x)
+    for (int y = 0; y < kBoardSide; ++y)
+      if (LabelTTF* label = tileLabels_[x][y]) label->setFontFillColor(letterColorAt(x, y));
 }
 
 // ---- the board node and its tiles ----
@@ -185,7 +194,6 @@ void GameBoard::generateBlocksFromBoardLetter() {
   QZUtil* util = QZUtil::sharedManager();
   Node* letters = params_->lettersNode;
   if (!letters) return;
-  const Color3 colour = currentColor();
   for (int x = 0; x < board_.boardCols; ++x) {
     for (int y = 0; y < board_.boardRows; ++y) {
       LabelTTF* label = LabelTTF::create(board_.boardLetters[x][y], kFont, util->_QZFontSizeTTF(18));
@@ -194,7 +202,7 @@ void GameBoard::generateBlocksFromBoardLetter() {
       label->setPosition(positionOfTileAtXY(x, y));
       label->setAnchorPoint(Point(0.45f, 0.47f));
       label->enableShadow(Point(1, -1), 1.0f, 2.0f);
-      label->setFontFillColor(colour);
+      label->setFontFillColor(letterColorAt(x, y));
       letters->addChild(label, 30);
     }
   }

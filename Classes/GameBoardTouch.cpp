@@ -77,15 +77,12 @@ bool GameBoard::touchBegan(Touch* touch) {
   if (!onBoard(touchStart_)) return false;
   touchActive_ = true;
 
-  if (onBoard(pendingTap_)) {
-    // The second tap of a two-tap entry.
-    const Point first = pendingTap_;
-    showSelectionFromPos(first, touchStart_, p);
-    touchFromPos(first, touchStart_);
-    pendingTap_ = Point(-1, -1);
-    return true;
-  }
+  // With a first tap pending this touch is the second tap, unless it leaves its tile (touchMoved).
+  if (!onBoard(pendingTap_)) startLiveSelection();
+  return true;
+}
 
+void GameBoard::startLiveSelection() {
   QZMusicBox::sharedEngine()->playEffect("UIClick.mp3");
   currentSelection_ = Selection::create();
   if (currentSelection_ && params_->lettersNode) params_->lettersNode->addChild(currentSelection_, Selection::kLiveZOrder);
@@ -94,7 +91,14 @@ bool GameBoard::touchBegan(Touch* touch) {
     currentSelection_->showFromPos(at, at, Selection::kLiveColor);
   }
   setLettersLabel(board_.boardLetters[static_cast<int>(touchStart_.x)][static_cast<int>(touchStart_.y)], 255, -1);
-  return true;
+}
+
+void GameBoard::cancelPendingTap() {
+  if (!onBoard(pendingTap_)) return;
+  pendingTap_ = Point(-1, -1);
+  if (currentSelection_) currentSelection_->removeFromParentAndCleanup(true);
+  currentSelection_ = nullptr;
+  setLettersLabel(kTitleText, 80, QZUtil::sharedManager()->_QZFontSizeTTF(22));
 }
 
 void GameBoard::touchMoved(Touch* touch) {
@@ -104,6 +108,12 @@ void GameBoard::touchMoved(Touch* touch) {
   const Point p = QZUtil::sharedManager()->_convertToDesignResolution(touch->getLocation());
   const Point t = getTileIndexAtPosition(p);
   if (sx < 0 || !onBoard(t)) return;
+  if (onBoard(pendingTap_)) {
+    // A touch that leaves the tile it began on is a swipe of its own: the pending tap goes.
+    if (t == touchStart_) return;
+    cancelPendingTap();
+    startLiveSelection();
+  }
   const int dx = static_cast<int>(t.x - sx);
   const int dy = static_cast<int>(t.y - sy);
   const int adx = std::abs(dx);
@@ -134,6 +144,18 @@ void GameBoard::touchEnded(Touch* touch) {
   if (!onBoard(touchStart_)) return;
   const Point p = touch ? QZUtil::sharedManager()->_convertToDesignResolution(touch->getLocation()) : Point(-1, -1);
   const Point t = touch ? getTileIndexAtPosition(p) : Point(-1, -1);
+  if (onBoard(pendingTap_)) {
+    // The second tap of a two-tap entry; on the first tap's tile again it takes the tap back.
+    const Point first = pendingTap_;
+    if (first == touchStart_) {
+      spellSelectionCleanUp();
+      return;
+    }
+    pendingTap_ = Point(-1, -1);
+    showSelectionFromPos(first, touchStart_, positionOfTileAt(touchStart_) + params_->boardOrigin);
+    touchFromPos(first, touchStart_);
+    return;
+  }
   if (t != touchStart_) {
     touchFromPos(touchStart_, touchEnd_);
     return;
@@ -206,9 +228,10 @@ void GameBoard::spellCorrect(int pictureId, Point a, Point b) {
     currentSelection_ = Selection::create();
     if (currentSelection_) params_->lettersNode->addChild(currentSelection_, Selection::kLiveZOrder);
   }
-  if (currentSelection_) currentSelection_->anchorFromPos(positionOfTileAt(a), positionOfTileAt(b), Selection::kFoundColor);
+  if (currentSelection_) currentSelection_->anchorFromPos(positionOfTileAt(a), positionOfTileAt(b), isLightScheme());
   currentSelection_ = nullptr;
   scoreUpdateOnLettersFromPos(a, b);
+  changeLetterColor();
   showEffectOnLettersFromPos(a, b);
   player_->increseGallerySolved(pictureId);
   if (Achievement* achievements = Achievement::sharedManager()) achievements->unlockAchievementWithGallery(this, pictureId);

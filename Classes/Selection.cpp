@@ -7,6 +7,8 @@
 #include <json/value.h>
 
 #include "ActionInstant.h"
+#include "Director.h"
+#include "Engine.h"
 #include "ActionInterval.h"
 #include "LevelSprite.h"
 #include "Log.h"
@@ -17,7 +19,9 @@
 #include "QZRemoveFromParentAndCleanUp.h"
 #include "QZString.h"
 #include "QZUtil.h"
+#include "Renderer.h"
 #include "StringObject.h"
+#include "Texture.h"
 
 namespace {
 
@@ -73,18 +77,43 @@ void Selection::buildSprites(const char* round, const char* straight) {
     sprite->setVisible(false);
     addChild(sprite);
   }
+  // The caps' frames hold a half disc over an empty half, the bar's frame the same cross-section
+  // in every row. Filtered sampling at a frame's edge mixes in what lies beyond it in the sheet,
+  // which left a see-through line where a cap's flat edge met the end of the bar. So each cap
+  // shows only its half disc short of its last row, with the flat edge on the sprite's position,
+  // and the bar its rows but the first and the last: the edges where the parts meet then lie
+  // between two rows of the same cross-section, and every sample there is that cross-section
+  // however far the bar is stretched. The edges stay on whole texels, as the software renderer
+  // samples at whole texel coordinates.
+  for (LevelSprite* cap : {startCap_, endCap_}) {
+    if (!cap) continue;
+    const Rect frame = cap->getTextureRect();
+    cap->setTextureRect(Rect(frame.origin.x, frame.origin.y, frame.size.width, frame.size.height / 2 - 1));
+    cap->setAnchorPoint(Point(0.5f, 0));
+  }
+  if (bar_) {
+    const Rect frame = bar_->getTextureRect();
+    bar_->setTextureRect(Rect(frame.origin.x, frame.origin.y + 1, frame.size.width, frame.size.height - 2));
+  }
 }
 
 void Selection::showFromPos(Point from, Point to, const Color3& colour) {
+  from_ = from;
+  to_ = to;
   QZUtil* util = QZUtil::sharedManager();
   const float angle = QZMath::degreesFromPointtoPoint(from, to);
   const float one = util->_QZscale(1);
-  if (startCap_) {
-    startCap_->setVisible(true);
-    startCap_->setColor(colour);
-    startCap_->setPosition(from);
-    startCap_->setRotation(angle + 180);
-    startCap_->setScale(one);
+  // A cap's half disc is one texel row short of its frame's half (see buildSprites); it is drawn
+  // at the full half's height.
+  for (LevelSprite* cap : {startCap_, endCap_}) {
+    if (!cap) continue;
+    const float rows = cap->getTextureRect().size.height;
+    cap->setVisible(true);
+    cap->setColor(colour);
+    cap->setPosition(cap == startCap_ ? from : to);
+    cap->setRotation(cap == startCap_ ? angle + 180 : angle);
+    cap->setScale(one);
+    if (rows > 0) cap->setScaleY(one * (rows + 1) / rows);
   }
   if (bar_) {
     bar_->setVisible(true);
@@ -93,27 +122,79 @@ void Selection::showFromPos(Point from, Point to, const Color3& colour) {
     bar_->setRotation(angle);
     bar_->setScale(one);
     const float height = bar_->getContentSize().height;
-    const bool diagonal = from.x != to.x && from.y != to.y;
-    // A diagonal bar is half a point longer, so that no seam shows at its caps.
-    const float length = QZMath::distanceFromPointtoPoint(from, to) + (diagonal ? 0.5f : 0.0f);
-    if (height > 0) bar_->setScaleY(length / height);
-  }
-  if (endCap_) {
-    endCap_->setVisible(true);
-    endCap_->setColor(colour);
-    endCap_->setPosition(to);
-    endCap_->setRotation(angle);
-    endCap_->setScale(one);
+    if (height > 0) bar_->setScaleY(QZMath::distanceFromPointtoPoint(from, to) / height);
   }
 }
 
-void Selection::anchorFromPos(Point from, Point to, const Color3& colour) {
+Selection::FoundStyle Selection::foundStyle(bool lightScheme) {
+  if (lightScheme) return {"gp_markRound", "gp_markStraight", Color3(20, 36, 100)};
+  return {"gp_markRoundPlain", "gp_markStraightPlain", Color3(255, 255, 255)};
+}
+
+void Selection::setFoundScheme(bool lightScheme) {
   for (LevelSprite* sprite : {startCap_, bar_, endCap_})
     if (sprite) removeChild(sprite, true);
   startCap_ = bar_ = endCap_ = nullptr;
-  buildSprites("gp_markRoundPlain", "gp_markStraightPlain");
+  const FoundStyle style = foundStyle(lightScheme);
+  buildSprites(style.round, style.straight);
+  found_ = true;
   setZOrder(kFoundZOrder);
-  showFromPos(from, to, colour);
+  showFromPos(from_, to_, style.colour);
+}
+
+void Selection::visit(const DrawContext& context) {
+  if (!isVisible() || !startCap_ || !bar_ || !endCap_) return;
+  const AffineTransform toWorld = context.parentToWorld.after(nodeToParentTransform());
+  const float opacity = cascadeOpacity_ ? context.parentOpacity * (getOpacity() / 255.0f) : context.parentOpacity;
+  const float scale = Engine::get().director().getContentScaleFactor() / QZUtil::sharedManager()->_QZscale(1);
+  // Along the mark (from → to) and across it, in this node's space.
+  const float length = QZMath::distanceFromPointtoPoint(from_, to_);
+  const Point along = length > 0 ? (to_ - from_) * (1 / length) : Point(0, 1);
+  const Point across(along.y, -along.x);
+  const float halfWidth = bar_->getTextureRect().size.width / scale / 2;
+  const float capHeight = (startCap_->getTextureRect().size.height + 1) / scale;
+  const Point startLeft = toWorld.apply(from_ - across * halfWidth), startRight = toWorld.apply(from_ + across * halfWidth);
+  const Point endLeft = toWorld.apply(to_ - across * halfWidth), endRight = toWorld.apply(to_ + across * halfWidth);
+  const Point startApexLeft = toWorld.apply(from_ - across * halfWidth - along * capHeight);
+  const Point startApexRight = toWorld.apply(from_ + across * halfWidth - along * capHeight);
+  const Point endApexLeft = toWorld.apply(to_ - across * halfWidth + along * capHeight);
+  const Point endApexRight = toWorld.apply(to_ + across * halfWidth + along * capHeight);
+  // One quad: the left and right corners of the edge that shows the frame's last texel row
+  // (a cap's flat edge) and of the one that shows its first.
+  auto quad = [&](LevelSprite* part, Point lastLeft, Point lastRight, Point firstLeft, Point firstRight) {
+    Texture* texture = part->getTexture();
+    if (!part->isVisible() || !texture) return;
+    const Rect& r = part->getTextureRect();
+    const float tw = static_cast<float>(texture->pixelsWide()), th = static_cast<float>(texture->pixelsHigh());
+    const float u0 = r.minX() / tw, u1 = r.maxX() / tw, v0 = r.minY() / th, v1 = r.maxY() / th;
+    const Color3& c = part->getColor();
+    const Color4 colour{c.r, c.g, c.b, static_cast<uint8_t>(part->getOpacity() * opacity + 0.5f)};
+    if (colour.a == 0) return;
+    // Four triangles around the quad's centre: two triangles of an upright quad would be taken
+    // for a rectangle copy by SDL's software renderer, which does not turn the texture with it.
+    const Point middle = (lastLeft + firstRight) * 0.5f;
+    const Vertex corners[4] = {{lastLeft.x, lastLeft.y, colour, u0, v1},
+                               {lastRight.x, lastRight.y, colour, u1, v1},
+                               {firstRight.x, firstRight.y, colour, u1, v0},
+                               {firstLeft.x, firstLeft.y, colour, u0, v0}};
+    const Vertex centre{middle.x, middle.y, colour, (u0 + u1) / 2, (v0 + v1) / 2};
+    Vertex v[12];
+    for (int i = 0; i < 4; ++i) {
+      v[3 * i] = centre;
+      v[3 * i + 1] = corners[i];
+      v[3 * i + 2] = corners[(i + 1) % 4];
+    }
+    context.renderer.drawTriangles(texture, v, 12, part->getBlendMode());
+  };
+  quad(startCap_, startRight, startLeft, startApexRight, startApexLeft);
+  quad(bar_, endLeft, endRight, startLeft, startRight);
+  quad(endCap_, endLeft, endRight, endApexLeft, endApexRight);
+}
+
+void Selection::anchorFromPos(Point from, Point to, bool lightScheme) {
+  from_ = from;
+  to_ = to;
+  setFoundScheme(lightScheme);
   if (theAnchorList) {
     theAnchorList->addObject(StringObject::create(pointToFloatString(from)));
     theAnchorList->addObject(StringObject::create(pointToFloatString(to)));
@@ -172,11 +253,11 @@ bool Selection::isValidAnchorString(const std::string& text) {
   return true;
 }
 
-bool Selection::loadAnchorList(Node* parent) {
-  return loadAnchorListFromString(Player::sharedPlayer()->readSelectionAnchorList(), parent);
+bool Selection::loadAnchorList(Node* parent, bool lightScheme) {
+  return loadAnchorListFromString(Player::sharedPlayer()->readSelectionAnchorList(), parent, lightScheme);
 }
 
-bool Selection::loadAnchorListFromString(const std::string& text, Node* parent) {
+bool Selection::loadAnchorListFromString(const std::string& text, Node* parent, bool lightScheme) {
   if (!isValidAnchorString(text)) {
     logLine("Selection: the saved anchor list is damaged (%zu bytes); no marks restored", text.size());
     return false;
@@ -190,7 +271,7 @@ bool Selection::loadAnchorListFromString(const std::string& text, Node* parent) 
     Selection* mark = Selection::create();
     if (!mark) continue;
     if (parent) parent->addChild(mark, kLiveZOrder);
-    mark->anchorFromPos(start, end, kFoundColor);
+    mark->anchorFromPos(start, end, lightScheme);
   }
   return true;
 }

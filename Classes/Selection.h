@@ -20,7 +20,15 @@ class Selection : public Node {
  public:
   static constexpr Color3 kLiveColor{255, 144, 0};     ///< live mark on a straight line
   static constexpr Color3 kOffLineColor{255, 0, 0};    ///< live mark off any straight line
-  static constexpr Color3 kFoundColor{166, 166, 166};  ///< found word
+  /// What a found word's mark is drawn with in a colour scheme. The dark scheme's mark is the
+  /// plain, lighter frame in white; the light scheme's needs the denser frames (with their rim)
+  /// in dark blue to stand out of the pale tiles, and its letters turn white to read through it.
+  struct FoundStyle {
+    const char* round;
+    const char* straight;
+    Color3 colour;
+  };
+  static FoundStyle foundStyle(bool lightScheme);
   static constexpr int kLiveZOrder = 45;
   static constexpr int kFoundZOrder = 25;
   /// Longest anchor-list string that is read back.
@@ -33,8 +41,12 @@ class Selection : public Node {
 
   /// Lays the mark from one position to the other (board node space) in the colour.
   void showFromPos(Point from, Point to, const Color3& colour);
-  /// Turns the mark into a found-word mark (z-order 25) and records both ends in the anchor list.
-  void anchorFromPos(Point from, Point to, const Color3& colour);
+  /// Turns the mark into a found-word mark (z-order 25) in the style of the scheme and records
+  /// both ends in the anchor list.
+  void anchorFromPos(Point from, Point to, bool lightScheme);
+  /// Redraws a found-word mark in the style of the scheme (after a switch of schemes).
+  void setFoundScheme(bool lightScheme);
+  bool isFound() const { return found_; }
   /// Fades the three sprites out in 1 s, then removes the mark.
   void effectDelete();
   /// Removes the mark from its parent with clean-up.
@@ -52,12 +64,18 @@ class Selection : public Node {
   /// True when the text is a sound anchor list: at most kMaxAnchorString bytes, an even number
   /// of tokens, each "ddd,ddd". An empty text is sound (no found words).
   static bool isValidAnchorString(const std::string& text);
-  /// Rebuilds the found-word marks of the profile's anchor list under parent (z-order 45), which
-  /// also refills the in-memory list (the caller empties it first). A damaged list is logged and
-  /// nothing is built; returns false then.
-  static bool loadAnchorList(Node* parent);
+  /// Rebuilds the found-word marks of the profile's anchor list under parent (z-order 45) in the
+  /// style of the scheme, which also refills the in-memory list (the caller empties it first). A
+  /// damaged list is logged and nothing is built; returns false then.
+  static bool loadAnchorList(Node* parent, bool lightScheme = false);
   /// The same from a given text.
-  static bool loadAnchorListFromString(const std::string& text, Node* parent);
+  static bool loadAnchorListFromString(const std::string& text, Node* parent, bool lightScheme = false);
+
+  /// Draws the three sprites as one strip of triangles (the children are not visited): the caps'
+  /// flat edges and the bar's ends share their corners exactly, so that translucent parts neither
+  /// overlap nor leave a gap where they meet, whatever the angle. Each part keeps its sprite's
+  /// frame, colour, opacity and visibility.
+  void visit(const DrawContext& context) override;
 
   LevelSprite* startCap() const { return startCap_; }
   LevelSprite* bar() const { return bar_; }
@@ -72,4 +90,6 @@ class Selection : public Node {
   LevelSprite* startCap_ = nullptr;
   LevelSprite* bar_ = nullptr;
   LevelSprite* endCap_ = nullptr;
+  Point from_, to_;  // where the mark was last laid
+  bool found_ = false;
 };

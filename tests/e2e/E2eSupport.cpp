@@ -42,6 +42,8 @@ const bool kEnvironmentReady = [] {
 }();
 }  // namespace
 
+bool openGlAvailable() { return !kAddressSanitizer; }
+
 ScratchDir::ScratchDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "orvelle-e2e-XXXXXX").string();
   std::vector<char> buffer(pattern.begin(), pattern.end());

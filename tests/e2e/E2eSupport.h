@@ -67,6 +67,10 @@ class Image {
   SDL_Surface* surface_ = nullptr;
 };
 
+/// Whether player runs can draw with the OpenGL renderer here (not under AddressSanitizer, whose
+/// runs use the dummy video driver, which draws in software only).
+bool openGlAvailable();
+
 /// True when every channel differs by at most `tolerance`.
 bool near(Color3 a, Color3 b, int tolerance = 8);
 std::string describe(Color3 c);

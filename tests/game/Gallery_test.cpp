@@ -236,7 +236,7 @@ TEST_F(GalleryTest, AnchorListSavesTruncatedPositionsInPairs) {
   Selection::resetAnchorList();
   RefPtr<Selection> mark(Selection::create());
   scene->addChild(mark.get());
-  mark->anchorFromPos(Point(14.5f, 304.5f), Point(130.5f, 304.5f), Selection::kFoundColor);
+  mark->anchorFromPos(Point(14.5f, 304.5f), Point(130.5f, 304.5f), false);
   EXPECT_EQ(Selection::anchorListString(), "014,304~130,304");
   EXPECT_EQ(mark->getZOrder(), Selection::kFoundZOrder);
   EXPECT_EQ(mark->bar()->getImageName(), "gp_markStraightPlain");

@@ -345,7 +345,7 @@ TEST_F(GameBoardFlow, BackgroundSavesAndReEntryRestoresWithFoundWordsMarked) {
     if (auto* mark = dynamic_cast<Selection*>(child)) {
       ++marks;
       EXPECT_EQ(mark->getZOrder(), Selection::kFoundZOrder);
-      EXPECT_EQ(mark->bar()->getColor(), Selection::kFoundColor);
+      EXPECT_EQ(mark->bar()->getColor(), Selection::foundStyle(false).colour);
     }
   EXPECT_EQ(marks, 1);
   EXPECT_EQ(player->levelBoardString(), "") << "the save is used up";
@@ -504,7 +504,8 @@ TEST_F(GameBoardFlow, TheSchemeIsAppliedAgainWhenTheSettingsClose) {
   for (int x = 0; x < 11; ++x)
     for (int y = 0; y < 11; ++y) {
       EXPECT_EQ(board->tileLabelAt(x, y)->getFontFillColor(), Color3(35, 60, 141));
-      EXPECT_EQ(board->tileLabelAt(x, y)->getColor(), Color3(35, 60, 141));
+      // As on a board built in this scheme: a node colour would tint the fill a second time.
+      EXPECT_EQ(board->tileLabelAt(x, y)->getColor(), Color3(255, 255, 255));
     }
   EXPECT_EQ(loader->spriteWithUniqueName("score")->getColor(), Color3(35, 60, 141));
   EXPECT_EQ(loader->spriteWithUniqueName("menu")->getColor(), Color3(35, 60, 141));
@@ -578,6 +579,49 @@ TEST_F(GameBoardFlow, LongLinesShrinkTheLettersInChineseAndJapaneseOnly) {
     EXPECT_EQ(label->getString(), GameBoard::kTitleText);
   }
 }
+
+// ---- two-tap entry in both designs ----
+
+class TwoTapEntry : public GameSceneTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override { prepare(1, GetParam()); }
+};
+
+TEST_P(TwoTapEntry, AStrayTapShowsItselfAndGivesWayToTheNextSwipe) {
+  start();
+  ASSERT_TRUE(playUntilWaiting());
+  runner.stepSeconds(0.6f);
+  const std::string word = shownWords()[0];
+  Point a, b;
+  ASSERT_TRUE(board->locateWord(word, &a, &b));
+  // Five columns and two rows away: on no line with the word's first letter.
+  const Point stray(static_cast<float>((static_cast<int>(a.x) + 5) % 11), static_cast<float>((static_cast<int>(a.y) + 2) % 11));
+
+  runner.tap(board->touchPointOfTile(stray));
+  runner.stepSeconds(2);
+  EXPECT_EQ(board->getPendingTap(), stray);
+  RefPtr<Selection> mark(board->getCurrentSelection());
+  ASSERT_NE(mark.get(), nullptr) << "the pending tap is marked";
+  EXPECT_TRUE(mark->startCap()->isVisible());
+  EXPECT_EQ(mark->startCap()->getPosition(), board->positionOfTileAt(stray));
+
+  ASSERT_TRUE(swipeWord(word)) << "the swipe is an entry of its own";
+  EXPECT_FALSE(QZString::isArray(board->getGallery()->shownWords, word));
+  EXPECT_EQ(effectsPlayed("yes.mp3"), 1);
+  EXPECT_EQ(effectsPlayed("no.mp3"), 0);
+  EXPECT_EQ(board->getPendingTap(), Point(-1, -1));
+  EXPECT_EQ(mark->getParent(), nullptr) << "the pending tap's mark went with it";
+
+  // A second tap on the pending tile takes the tap back.
+  runner.tap(board->touchPointOfTile(stray));
+  runner.tap(board->touchPointOfTile(stray));
+  EXPECT_EQ(board->getPendingTap(), Point(-1, -1));
+  EXPECT_EQ(board->getCurrentSelection(), nullptr);
+  EXPECT_EQ(effectsPlayed("no.mp3"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Designs, TwoTapEntry, ::testing::Values(false, true),
+                         [](const auto& info) { return std::string(info.param ? "Tall" : "Ordinary"); });
 
 // ---- the tall design ----
 
