@@ -17,7 +17,7 @@ the first preferred (cost 2 per rank; English and Indonesian add 0.8 per letter,
 shorter guess wins); a new picture takes its own panel's guesses, or its CLDR name when it has
 none. A row left without a word costs 1000 (an achievement row 5000). Rows left without a word
 are emptied, new pictures first (they never keep the old picture's word), then qualifier words
-and long words, up to 57 a language (under 5 %); the rest keep their word with the verdict
+and long words, up to 60 a language (under 5 % of 1215); the rest keep their word with the verdict
 "kept".
 """
 import argparse
@@ -36,7 +36,7 @@ import score as sc          # noqa: E402  (normalise, readers)
 MG_LANGS = ["en", "zh-Hant", "zh", "ja", "id"]   # make_gallery's names of the five columns
 W_RANK, W_LEN = 2.0, 0.8
 UNMATCHED, UNMATCHED_ACHIEVEMENT = 1000.0, 5000.0
-EMPTY_BUDGET = 57
+EMPTY_BUDGET = 60
 
 
 def fits(word, k):
