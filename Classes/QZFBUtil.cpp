@@ -164,7 +164,11 @@ void QZFBUtil::FB_DownloadReqImages() {
   startDownload(uids);
 }
 
-void QZFBUtil::networkClose() { downloader.reset(); }
+void QZFBUtil::networkClose() {
+  // The service's pictures are not fetched once it has closed.
+  if (downloader) downloader->cancel();
+  downloader.reset();
+}
 
 long QZFBUtil::getLeaderboardEntryMaxScore() const {
   long best = 0;

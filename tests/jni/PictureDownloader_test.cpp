@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -56,15 +58,14 @@ class PictureDownloaderTest : public ::testing::Test {
   std::string dir_;
 };
 
-TEST_F(PictureDownloaderTest, RedirectToJpegGivesThePictureAndPngLeavesOnlyTheTemporaryFile) {
-  auto download = start({"1001", "png2002", "gone3003"});
+// A reply that is no picture (a PNG, a 404 page, a transfer cut off) leaves nothing behind: its
+// temporary file used to stay (a hostile reply of 100 redirected 100 MB streams left 801 MB).
+TEST_F(PictureDownloaderTest, RedirectToJpegGivesThePictureAndEveryFailureLeavesNothing) {
+  auto download = start({"1001", "png2002", "gone3003", "cut4004"});
   ASSERT_TRUE(download);
   ASSERT_TRUE(finish(download));
   EXPECT_EQ(readAll(file("1001.jpg")), "JPEG:1001");
-  EXPECT_FALSE(fs::exists(file("1001.tmp")));
-  EXPECT_FALSE(fs::exists(file("png2002.jpg")));
-  EXPECT_TRUE(fs::exists(file("png2002.tmp")));
-  EXPECT_FALSE(fs::exists(file("gone3003.jpg")));  // a 404 page is no picture
+  EXPECT_EQ(filesInDir(), std::vector<std::string>{"1001.jpg"});
   EXPECT_EQ(server_.count("/1001/picture"), 1);
   EXPECT_EQ(server_.count("/img/1001.jpg"), 1);
   EXPECT_TRUE(PictureDownloader::allCompleted());
@@ -150,6 +151,73 @@ TEST_F(PictureDownloaderTest, WithoutAFolderNothingIsFetched) {
   }
   EXPECT_EQ(server_.count("/71/picture"), 0);
   EXPECT_FALSE(fs::exists("/71.tmp"));
+}
+
+int threadCount() {
+  int n = 0;
+  for ([[maybe_unused]] const auto& task : fs::directory_iterator("/proc/self/task")) ++n;
+  return n;
+}
+
+// One worker serves every download: 300 replies used to leave 301 threads alive.
+TEST_F(PictureDownloaderTest, OneWorkerThreadServesEveryDownload) {
+  const int before = threadCount();
+  std::vector<RefPtr<PictureDownloader>> downloads;
+  int most = 0;
+  for (int i = 0; i < 300; ++i) {
+    downloads.push_back(start({std::to_string(9000 + i)}));
+    most = std::max(most, threadCount());
+  }
+  for (const auto& download : downloads) ASSERT_TRUE(finish(download));
+  // The worker, and the loopback server's thread for the connection being served.
+  EXPECT_LE(most, before + 2);
+  EXPECT_EQ(filesInDir().size(), 300u);
+}
+
+// An id already waiting for the folder is not queued again (two downloads of one id used to share
+// one temporary file and could put a mix of both under the final name).
+TEST_F(PictureDownloaderTest, AnIdAlreadyQueuedIsFetchedOnce) {
+  PictureDownloader::setTimeouts(500, 1000);
+  auto busy = start({"stall5"});  // holds the worker while the others queue
+  LogCapture log;
+  auto first = start({"77", "78"});
+  auto second = start({"77"});
+  ASSERT_TRUE(finish(first));
+  ASSERT_TRUE(finish(second));
+  EXPECT_TRUE(log.contains("77 is already queued"));
+  EXPECT_EQ(server_.count("/77/picture"), 1);
+  EXPECT_EQ(filesInDir(), (std::vector<std::string>{"77.jpg", "78.jpg"}));
+}
+
+// The social service cancels its download when it closes: the stalled transfer stops at once and
+// the ids after it are not fetched; shutdown joins the worker.
+TEST_F(PictureDownloaderTest, CancelAndShutdownStopAStalledTransferAtOnce) {
+  auto download = start({"stall8", "81"});
+  ASSERT_TRUE(waitUntil([&] { return server_.count("/stall8/picture") == 1; }, 10));
+  download->cancel();
+  ASSERT_TRUE(waitUntil([&] { return download->completed(); }, 3)) << "the transfer ran on";
+  EXPECT_EQ(server_.count("/81/picture"), 0);
+  EXPECT_TRUE(filesInDir().empty());
+
+  auto stalled = start({"stall9"});
+  ASSERT_TRUE(waitUntil([&] { return server_.count("/stall9/picture") == 1; }, 10));
+  PictureDownloader::shutdown();
+  EXPECT_TRUE(stalled->completed());
+  EXPECT_TRUE(PictureDownloader::allCompleted());
+  auto after = start({"91"});  // a later download starts a new worker
+  ASSERT_TRUE(finish(after));
+  EXPECT_EQ(readAll(file("91.jpg")), "JPEG:91");
+}
+
+// The folder's pictures stay within their total size: the oldest make room for a new one.
+TEST_F(PictureDownloaderTest, TheFolderLimitRemovesTheOldestPictures) {
+  std::ofstream(file("old1.jpg")) << "0123456789";
+  fs::last_write_time(file("old1.jpg"), fs::file_time_type::clock::now() - std::chrono::hours(1));
+  PictureDownloader::setFolderLimit(20);
+  auto download = start({"a1", "a2"});  // "JPEG:a1" and "JPEG:a2", 7 bytes each
+  ASSERT_TRUE(finish(download));
+  PictureDownloader::setFolderLimit(0);
+  EXPECT_EQ(filesInDir(), (std::vector<std::string>{"a1.jpg", "a2.jpg"}));
 }
 
 TEST_F(PictureDownloaderTest, AServerThatNeverAnswersIsGivenUp) {
