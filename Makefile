@@ -81,11 +81,14 @@ fuzz: fuzz-build
 WEB_BUILD ?= build-web
 WEB_PORT ?= 8080
 WEB_ENV = EMSDK_PYTHON=/usr/bin/python3 NODE_PATH=/usr/share/nodejs
+# A new prefix (another lock) starts the configuration afresh: the cache holds library paths.
 web: deps
 	@prefix=$$(JOBS=$(JOBS) tools/web-deps) && \
+	  if [ "$$(cat $(WEB_BUILD)/web-prefix 2>/dev/null)" != "$$prefix" ]; then rm -f $(WEB_BUILD)/CMakeCache.txt; fi && \
 	  $(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
 	    -DORVELLE_TESTS=OFF -DORVELLE_BENCH=OFF -DORVELLE_JNI=OFF \
-	    -DCMAKE_FIND_ROOT_PATH=$$prefix -DCMAKE_PREFIX_PATH=$$prefix >/dev/null
+	    -DCMAKE_FIND_ROOT_PATH=$$prefix -DCMAKE_PREFIX_PATH=$$prefix >/dev/null && \
+	  echo "$$prefix" > $(WEB_BUILD)/web-prefix
 	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
 
 serve-web: web

@@ -166,6 +166,15 @@ test('the menu is drawn in the design the viewport calls for', async () => {
     assert.ok(stats.colours > 200, `${name}: only ${stats.colours} colours in the menu`);
     assert.deepStrictEqual(stats.beside, [0x1b, 0x15, 0x30], `${name}: letterbox colour`);
     await shot(page, `menu-${name}.png`);
+    // A resized window (a phone turned, a browser window dragged) keeps the design and its aspect.
+    await page.setViewport({ ...viewport, width: viewport.height, height: viewport.width });
+    await sleep(500);
+    const turned = await canvasBox(page);
+    assert.strictEqual(turned.tall, tall, `${name}: the design stays`);
+    assert.ok(Math.abs(turned.height / turned.width - aspect) < 0.01, `${name}: turned aspect`);
+    assert.ok(turned.height <= viewport.width + 0.5, `${name}: turned canvas inside`);
+    assert.ok(Math.abs(turned.pixelWidth - turned.width * viewport.deviceScaleFactor) <= 1,
+      `${name}: ${turned.pixelWidth} canvas pixels for ${turned.width} CSS pixels after the turn`);
     await context.close();
   }
 });
