@@ -137,7 +137,7 @@ TEST_F(PlayerTest, TheFrameKeepsTheDesignAspectInAResizedWindow) {
   EXPECT_EQ(Engine::get().view().getDesignResolutionSize(), Size(320, 480));
 }
 
-TEST_F(PlayerTest, F11SwitchesFullscreenOnAndOff) {
+TEST_F(PlayerTest, F11SwitchesFullscreenOnAndOffAndTheOptionStartsThere) {
   auto fullscreen = [&] { return (SDL_GetWindowFlags(player->window()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; };
   EXPECT_FALSE(fullscreen());
   push(key(SDLK_F11));
@@ -146,6 +146,16 @@ TEST_F(PlayerTest, F11SwitchesFullscreenOnAndOff) {
   EXPECT_TRUE(fullscreen());
   push(key(SDLK_F11));
   EXPECT_FALSE(fullscreen());
+
+  // --fullscreen starts there.
+  player.reset();
+  Engine::reset();
+  PlayerOptions options;
+  options.fullscreen = true;
+  player = std::make_unique<SdlPlayer>(options);
+  ASSERT_TRUE(player->open());
+  EXPECT_TRUE(fullscreen());
+  Engine::get().touch().addTargetedDelegate(&finger, 0, true);  // as SetUp left it for TearDown
 }
 
 TEST_F(PlayerTest, TheMouseIsOneFinger) {
