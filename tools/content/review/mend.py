@@ -13,8 +13,8 @@ Usage: mend.py --before TABLE.csv --guesses GUESSES.csv [--new-guesses GUESSES.c
 
 Per language, the words are assigned to rows at the least total cost, no word twice (Japanese
 compared by reading): a row keeps its word when it matches a guess; otherwise it takes a guess,
-the first preferred (cost 2 per rank; English and Indonesian add 0.8 per letter, so a much
-shorter guess wins); a new picture takes its own panel's guesses, or its CLDR name when it has
+the first preferred (cost 3 per rank in English, 2 in the other languages; English and
+Indonesian add 0.8 per letter past the fourth, so a much shorter guess wins); a new picture takes its own panel's guesses, or its CLDR name when it has
 none. A row left without a word costs 1000 (an achievement row 5000). Rows left without a word
 are emptied, new pictures first (they never keep the old picture's word), then qualifier words
 and long words, up to 60 a language (under 5 % of 1215); the rest keep their word with the verdict
@@ -34,7 +34,11 @@ import make_gallery as mg   # noqa: E402  (clean, svg_key, the candidate words)
 import score as sc          # noqa: E402  (normalise, readers)
 
 MG_LANGS = ["en", "zh-Hant", "zh", "ja", "id"]   # make_gallery's names of the five columns
-W_RANK, W_LEN = 2.0, 0.8
+# cost of a guess: W_RANK per rank below the first, and in English and Indonesian W_LEN per
+# letter past the fourth; English weighs the rank more. So CRYSTALBALL stays over ORB, and both
+# languages stay under six letters on average
+W_RANK = {"en": 3.0, "id": 2.0}
+W_LEN = 0.8
 UNMATCHED, UNMATCHED_ACHIEVEMENT = 1000.0, 5000.0
 EMPTY_BUDGET = 60
 
@@ -58,14 +62,14 @@ def options(r, k, lang, before, guesses, new, hand, synonyms, candidates):
         return gs, ({word: (0.0, why)} if word != "-" else {})
     out = {}
     if r not in new and sc.passes(old, gs, lang, synonyms):
-        out[old] = ((W_LEN * len(old) if latin else 0.0) - 0.5, "matches a panel guess")
+        out[old] = ((W_LEN * max(0, len(old) - 4) if latin else 0.0) - 0.5, "matches a panel guess")
     for i, guess in enumerate(gs):
         w = sc.normalise(guess, lang) if latin else guess.strip()
         if fits(w, k) and w not in out:
             why = (f"new picture ({new[r][1]} - was {old}) - the panel's guess {i + 1}" if r in new
                    else f"{old} is not among the guesses; the panel's guess {i + 1}" if old not in out
                    else f"shorter: the panel's guess {i + 1}")
-            out[w] = (W_RANK * i + (W_LEN * len(w) if latin else 0.3), why)
+            out[w] = (W_RANK.get(lang, 2.0) * i + (W_LEN * max(0, len(w) - 4) if latin else 0.3), why)
     if r in new and not out:
         for w in cldr_words(candidates, new[r][0], k):
             if fits(w, k):
