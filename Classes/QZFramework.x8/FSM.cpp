@@ -146,7 +146,7 @@ void FSM::changeSingleState(const std::string& name) {
   if (!target) {
     // An undefined target leaves the machine as it was (the current state is neither exited
     // nor lost).
-    logLine("changeSingleState: %s not defined", name.c_str());
+    logMessage(LogLevel::Error, "fsm", "changeSingleState: %s not defined", name.c_str());
     ENGINE_ASSERT(false, "changeSingleState: not defined");
     return;
   }
@@ -160,7 +160,7 @@ void FSM::changeSingleState(const std::string& name) {
     } else if (target->parentStateName == from->stateName) {
       // down into a child: the parent stays active
     } else {
-      logLine("Invalid State move %s -> %s", from->stateName.c_str(), target->stateName.c_str());
+      logMessage(LogLevel::Error, "fsm", "Invalid State move %s -> %s", from->stateName.c_str(), target->stateName.c_str());
       ENGINE_ASSERT(false, "Invalid State move");
       return;
     }
@@ -190,7 +190,7 @@ void FSM::changeState(const std::string& name) {
   std::vector<std::string> chain;
   for (FSMState* s = target; s; s = find(s->parentStateName)) {
     if (static_cast<int>(chain.size()) == kMaxDepth) {
-      logLine("changeState: the parents of %s go deeper than %d levels; cut there", name.c_str(), kMaxDepth);
+      logMessage(LogLevel::Warning, "fsm", "changeState: the parents of %s go deeper than %d levels; cut there", name.c_str(), kMaxDepth);
       break;
     }
     chain.push_back(s->stateName);
@@ -216,7 +216,7 @@ void FSM::changeState(const std::string& name) {
 
   int n = static_cast<int>(steps.size());
   for (int i = 0; i < n; ++i) {
-    logLine("TranserverStack %d/%d %s", i, n, steps[static_cast<size_t>(i)].c_str());
+    logMessage(LogLevel::Debug, "fsm", "TranserverStack %d/%d %s", i, n, steps[static_cast<size_t>(i)].c_str());
     changeSingleState(steps[static_cast<size_t>(i)]);
   }
 }

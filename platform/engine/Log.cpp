@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 LogSink& sink() {
@@ -20,7 +21,14 @@ const char* levelName(LogLevel level) {
 }
 
 void emit(LogLevel level, const char* module, const char* format, va_list args) __attribute__((format(printf, 3, 0)));
+// The least level that the standard error sink prints.
+LogLevel printedLevel() {
+  const char* name = std::getenv("ORVELLE_LOG");
+  return name ? logLevelNamed(name).value_or(LogLevel::Info) : LogLevel::Info;
+}
+
 void emit(LogLevel level, const char* module, const char* format, va_list args) {
+  if (!sink() && level < printedLevel()) return;
   char stackBuffer[1024];
   va_list copy;
   va_copy(copy, args);
@@ -43,6 +51,13 @@ void emit(LogLevel level, const char* module, const char* format, va_list args) 
   }
 }
 }  // namespace
+
+std::optional<LogLevel> logLevelNamed(const std::string& name) {
+  for (LogLevel level : {LogLevel::Debug, LogLevel::Info, LogLevel::Warning, LogLevel::Error}) {
+    if (name == levelName(level)) return level;
+  }
+  return std::nullopt;
+}
 
 void logMessage(LogLevel level, const char* module, const char* format, ...) {
   va_list args;

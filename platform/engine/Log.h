@@ -1,12 +1,20 @@
 #pragma once
 // One log sink for the whole process: printf-style lines with a level and a module prefix.
+//
+// The standard error sink prints the lines at or above the level that ORVELLE_LOG names
+// ("debug", "info", "warning" or "error"; info when it is unset or unknown), read at every line.
+// A sink installed with setLogSink (LogCapture in tests) receives every level.
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 enum class LogLevel { Debug, Info, Warning, Error };
 
-/// Writes one line "[module] text" at a level to the sink (stderr by default).
+/// The level of a name of ORVELLE_LOG ("debug", "info", "warning", "error"); none for others.
+std::optional<LogLevel> logLevelNamed(const std::string& name);
+
+/// Writes one line "[module] level: text" to the sink (stderr by default, filtered as above).
 void logMessage(LogLevel level, const char* module, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
 
