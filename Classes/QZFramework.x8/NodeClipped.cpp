@@ -1,6 +1,7 @@
 #include "NodeClipped.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "Log.h"
 #include "QZScissor.h"
@@ -45,8 +46,8 @@ void NodeClipped::visit(const DrawContext& context) {
   if (customMask_) {
     for (int i = 0; i < maskCount_; ++i) {
       const Rect& r = masks_[i];
-      const Rect box(static_cast<float>(static_cast<int>(pixelScaleX_ * r.origin.x + worldOriginX_ + 0.5f)),
-                     static_cast<float>(static_cast<int>(pixelScaleY_ * r.origin.y + worldOriginY_ + 0.5f)),
+      const Rect box(static_cast<float>(std::lround(pixelScaleX_ * r.origin.x + worldOriginX_)),
+                     static_cast<float>(std::lround(pixelScaleY_ * r.origin.y + worldOriginY_)),
                      pixelScaleX_ * r.size.width + 1, pixelScaleY_ * r.size.height + 1);
       qzPushPixelScissor(context.renderer, box);
       Node::visit(context);

@@ -19,6 +19,8 @@ class QZTableCellsDelegate {
   virtual void QZTableCellsButton(std::string spriteUniqueName, int cellIndex, std::string cellName, bool always) = 0;
   /// The table's window in world coordinates (design points).
   virtual Rect QZTableViewBoundingBox() = 0;
+ protected:
+  ~QZTableCellsDelegate() = default;
 };
 
 class QZTableCells : public RefCounted {

@@ -340,9 +340,14 @@ TEST_F(Menus, NodeClippedClipsToItsBoxOrOnceForEachMask) {
   node->setClippingMask(masks, 2);
   runner.step();
   ASSERT_EQ(recorder.boxes.size(), 2u);
-  // Pixels: (int(2 · 0 + 40 + 0.5), int(2 · 0 + 60 + 0.5), 2 · 10 + 1, 2 · 10 + 1), halved.
+  // Pixels: (round(2 · 0 + 40), round(2 · 0 + 60), 2 · 10 + 1, 2 · 10 + 1), halved.
   EXPECT_EQ(recorder.boxes[0], Rect(20, 30, 10.5f, 10.5f));
   EXPECT_EQ(recorder.boxes[1], Rect(70, 50, 5.5f, 5.5f));
+  // Left of and below the window's origin too: -20.8 pixels round to -21, not -20.
+  node->setPosition(Point(-10.4f, -10.4f));
+  runner.step();
+  ASSERT_EQ(recorder.boxes.size(), 2u);
+  EXPECT_EQ(recorder.boxes[0], Rect(-10.5f, -10.5f, 10.5f, 10.5f));
   node->removeFromParent();
 }
 
