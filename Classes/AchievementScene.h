@@ -20,10 +20,10 @@ class AchievementScene : public LayerNoAd {
   void setupBackground();
   void keyBackClicked() override;
   void QZButtonClickedForUniqueName(std::string uniqueName) override;
-  void QZTableViewButton(std::string spriteUniqueName, int cellIndex, std::string cellName,
-                         std::string tableUniqueName) override {}
-  void QZTableViewMovementW(float containerX, float containerWidth, float tableWidth) override {}
-  void QZTableViewMovementH(float containerY, float containerHeight, float tableHeight) override {}
+  void QZTableViewButton(std::string /*spriteUniqueName*/, int /*cellIndex*/, std::string /*cellName*/,
+                         std::string /*tableUniqueName*/) override {}
+  void QZTableViewMovementW(float /*containerX*/, float /*containerWidth*/, float /*tableWidth*/) override {}
+  void QZTableViewMovementH(float /*containerY*/, float /*containerHeight*/, float /*tableHeight*/) override {}
 
   /// The three-line notice shown while no achievement is unlocked.
   static constexpr const char* kNoneUnlockedText = "You don't currently\nhave any achievement\nunlocked";

@@ -20,10 +20,10 @@ class DebugScene : public LayerNoAd {
   void setupBackground();
   /// Any button: the main menu.
   void QZButtonClickedForUniqueName(std::string uniqueName) override;
-  void QZTableViewButton(std::string spriteUniqueName, int cellIndex, std::string cellName,
-                         std::string tableUniqueName) override {}
-  void QZTableViewMovementW(float containerX, float containerWidth, float tableWidth) override {}
-  void QZTableViewMovementH(float containerY, float containerHeight, float tableHeight) override {}
+  void QZTableViewButton(std::string /*spriteUniqueName*/, int /*cellIndex*/, std::string /*cellName*/,
+                         std::string /*tableUniqueName*/) override {}
+  void QZTableViewMovementW(float /*containerX*/, float /*containerWidth*/, float /*tableWidth*/) override {}
+  void QZTableViewMovementH(float /*containerY*/, float /*containerHeight*/, float /*tableHeight*/) override {}
 
  protected:
   DebugScene() = default;

@@ -43,7 +43,7 @@ void GameParams::initGameBoard() { lettersNode = nullptr; }
 
 void GameParams::setGameLevel(int level) { setGameLevelForLanguage(level, profileLanguage()); }
 
-void GameParams::setGameLevelForLanguage(int level, int languageCode) {
+void GameParams::setGameLevelForLanguage(int /*level*/, int languageCode) {
   ENGINE_ASSERT(gameModeInitialized != 0, "gameMode not initialized");
   language = languageCode;
   switch (language) {

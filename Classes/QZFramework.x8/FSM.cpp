@@ -301,7 +301,7 @@ void FSM::addStateEventListener(const std::string& key, RefCounted* target, Sele
   listeners_->setObject(FSMListenerObj::create(target, selector), key);
 }
 
-void FSM::removeStateEventListener(const std::string& key, RefCounted* target, SelectorFloat selector) {
+void FSM::removeStateEventListener(const std::string& key, RefCounted* /*target*/, SelectorFloat /*selector*/) {
   listeners_->removeObjectForKey(key);
 }
 
@@ -321,7 +321,7 @@ void FSM::exitStateWhenLHPathMovementHasEnded(RefCounted* object) {
   observingPath_ = true;
 }
 
-void FSM::pathMovementEnded(RefCounted* object) {
+void FSM::pathMovementEnded(RefCounted* /*object*/) {
   RefPtr<FSM> keep(this);
   Engine::get().notifications().removeObserver(this, kLevelSpritePathMovementEnded);
   observingPath_ = false;

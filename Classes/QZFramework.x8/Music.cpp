@@ -1,5 +1,5 @@
 #include "Music.h"
 
-std::string Music::musicNameForLevel(int level) { return ""; }
+std::string Music::musicNameForLevel(int /*level*/) { return ""; }
 
-std::string Music::sfxName(const std::string& name, int variant) { return name; }
+std::string Music::sfxName(const std::string& name, int /*variant*/) { return name; }

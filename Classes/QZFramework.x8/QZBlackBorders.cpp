@@ -26,7 +26,7 @@ QZBlackBorders* QZBlackBorders::node() {
   return borders;
 }
 
-void QZBlackBorders::draw(Renderer& renderer, const AffineTransform& toWorld, float opacity) {
+void QZBlackBorders::draw(Renderer& renderer, const AffineTransform& toWorld, float /*opacity*/) {
   float bx = borderOffset.x, by = borderOffset.y;
   Vertex vertices[12];
   if (bx == 0) {

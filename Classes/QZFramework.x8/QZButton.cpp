@@ -355,7 +355,7 @@ bool QZButton::takesTouches() const {
   return true;
 }
 
-void QZButton::btnTouchBegin(TouchInfo* info) {
+void QZButton::btnTouchBegin(TouchInfo* /*info*/) {
   if (!takesTouches()) return;
   down_ = true;
   showDownEffect();

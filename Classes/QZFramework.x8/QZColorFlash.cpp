@@ -18,7 +18,7 @@ bool QZColorFlash::initWithDuration(float seconds) {
   return true;
 }
 
-void QZColorFlash::update(float t) {
+void QZColorFlash::update(float /*t*/) {
   if (!target_) return;
   // Drawn one by one: the order red, green, blue is part of the result for a seed.
   int red = QZMath::RandomIntStartAtendAt(0, 255);

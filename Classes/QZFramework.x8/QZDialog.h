@@ -68,10 +68,10 @@ class QZDialog : public LayerNoAd {
   bool isClosing() const { return closing_; }
 
   /// Claims every touch that reaches it.
-  bool touchBegan(Touch* touch) override { return true; }
-  void touchMoved(Touch* touch) override {}
-  void touchEnded(Touch* touch) override {}
-  void touchCancelled(Touch* touch) override {}
+  bool touchBegan(Touch* /*touch*/) override { return true; }
+  void touchMoved(Touch* /*touch*/) override {}
+  void touchEnded(Touch* /*touch*/) override {}
+  void touchCancelled(Touch* /*touch*/) override {}
   /// Nothing: the dialog registers itself in _initWithTarget.
   void registerWithTouchDispatcher() override {}
   /// Registers again if the dialog comes back on stage.

@@ -28,7 +28,7 @@ bool QZFollowNode::initWithTarget(Node* followed) {
   return true;
 }
 
-void QZFollowNode::step(float dt) {
+void QZFollowNode::step(float /*dt*/) {
   if (target_ && followed_ && followed_->isRunning()) target_->setPosition(followed_->getPosition());
 }
 

@@ -90,19 +90,19 @@ class QZLayerLHPhysic : public Layer,
   virtual void gameWillResume();
 
   // The widget callback protocol: all empty.
-  void QZButtonClickedForUniqueName(std::string uniqueName) override {}
-  void QZScoreCounterValueChanged(long value, std::string uniqueName) override {}
-  void QZSlideBarValueChanged(float value, std::string uniqueName) override {}
-  void QZSwitchButtonValueChanged(bool status, std::string uniqueName) override {}
-  void QZProgressTimerValueChanged(float value, std::string uniqueName) override {}
-  void QZProgressBarValueChanged(float value, std::string uniqueName) override {}
-  void QZProgressMeterValueChanged(float value, std::string uniqueName) override {}
-  void QZProgressRadialValueChanged(float value, std::string uniqueName) override {}
-  void QZTableViewButton(std::string spriteUniqueName, int cellIndex, std::string cellName,
-                         std::string tableUniqueName) override {}
-  void QZTableViewMovementW(float containerX, float containerWidth, float tableWidth) override {}
-  void QZTableViewMovementH(float containerY, float containerHeight, float tableHeight) override {}
-  void QZItemCounterValueChanged(long value, std::string uniqueName) override {}
+  void QZButtonClickedForUniqueName(std::string /*uniqueName*/) override {}
+  void QZScoreCounterValueChanged(long /*value*/, std::string /*uniqueName*/) override {}
+  void QZSlideBarValueChanged(float /*value*/, std::string /*uniqueName*/) override {}
+  void QZSwitchButtonValueChanged(bool /*status*/, std::string /*uniqueName*/) override {}
+  void QZProgressTimerValueChanged(float /*value*/, std::string /*uniqueName*/) override {}
+  void QZProgressBarValueChanged(float /*value*/, std::string /*uniqueName*/) override {}
+  void QZProgressMeterValueChanged(float /*value*/, std::string /*uniqueName*/) override {}
+  void QZProgressRadialValueChanged(float /*value*/, std::string /*uniqueName*/) override {}
+  void QZTableViewButton(std::string /*spriteUniqueName*/, int /*cellIndex*/, std::string /*cellName*/,
+                         std::string /*tableUniqueName*/) override {}
+  void QZTableViewMovementW(float /*containerX*/, float /*containerWidth*/, float /*tableWidth*/) override {}
+  void QZTableViewMovementH(float /*containerY*/, float /*containerHeight*/, float /*tableHeight*/) override {}
+  void QZItemCounterValueChanged(long /*value*/, std::string /*uniqueName*/) override {}
 
   /// On the tall design, moves the named sprites (StringObjects) by factor × 44 points in y,
   /// bodies with them; on the ordinary design does nothing.

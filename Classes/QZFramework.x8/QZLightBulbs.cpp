@@ -218,7 +218,7 @@ void QZLightBulbs::fsmFlashAndOffOnEnter() {
 // ---- pattern steps ----
 
 #define QZ_PATTERN_EXECUTE(name) \
-  void QZLightBulbs::fsm##name##OnExecute(float dt) { patternStep(Rule::name); }
+  void QZLightBulbs::fsm##name##OnExecute(float /*dt*/) { patternStep(Rule::name); }
 QZ_PATTERN_EXECUTE(OneLightLoop)
 QZ_PATTERN_EXECUTE(OneLightLoopHalf)
 QZ_PATTERN_EXECUTE(OneLightLoopQuater)

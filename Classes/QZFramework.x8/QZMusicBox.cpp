@@ -21,7 +21,7 @@ unsigned QZMusicBox::playEffect(const std::string& name, int variant) {
   return audio().playEffect(file, false, 0);
 }
 
-unsigned QZMusicBox::playEffect(const std::string& name, int unused, int priority) {
+unsigned QZMusicBox::playEffect(const std::string& name, int /*unused*/, int priority) {
   if (name.empty()) return 0;
   return audio().playEffect(name, false, priority);
 }

@@ -48,7 +48,7 @@ void QZParticleFirework::stopEffect() {
   removeFromParentAndCleanup(true);
 }
 
-void QZParticleFirework::stopEffectLater(float dt) { stopEffect(); }
+void QZParticleFirework::stopEffectLater(float /*dt*/) { stopEffect(); }
 
 void QZParticleFirework::playEffect(float dt) {
   unscheduleAllSelectors();

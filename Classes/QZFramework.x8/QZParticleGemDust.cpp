@@ -55,4 +55,4 @@ void QZParticleGemDust::playEffect() {
   scheduleOnce(selector_float(QZParticleGemDust::stopEffectLater), flight + 4);
 }
 
-void QZParticleGemDust::stopEffectLater(float dt) { stopEffect(); }
+void QZParticleGemDust::stopEffectLater(float /*dt*/) { stopEffect(); }

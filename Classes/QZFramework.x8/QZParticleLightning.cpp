@@ -36,14 +36,14 @@ void QZParticleLightning::delayPlay() {
   scheduleOnce(selector_float(QZParticleLightning::effectCompletedLater), duration_);
 }
 
-void QZParticleLightning::delayPlayLater(float dt) { delayPlay(); }
+void QZParticleLightning::delayPlayLater(float /*dt*/) { delayPlay(); }
 
 void QZParticleLightning::effectCompleted() {
   RefPtr<QZParticleLightning> keep(this);
   removeFromParentAndCleanup(true);
 }
 
-void QZParticleLightning::effectCompletedLater(float dt) { effectCompleted(); }
+void QZParticleLightning::effectCompletedLater(float /*dt*/) { effectCompleted(); }
 
 void QZParticleLightning::stopEffect() {
   RefPtr<QZParticleLightning> keep(this);

@@ -17,7 +17,7 @@ bool QZPlaySFX::initWithSfxFile(const std::string& file) {
   return true;
 }
 
-void QZPlaySFX::update(float t) { execute(); }
+void QZPlaySFX::update(float /*t*/) { execute(); }
 
 void QZPlaySFX::execute() {
   if (file_.empty()) return;

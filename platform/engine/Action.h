@@ -18,9 +18,9 @@ class Action : public RefCounted {
   /// Called when the action is removed (done or stopped); unbinds the target.
   virtual void stop();
   /// Advances by dt seconds.
-  virtual void step(float dt) {}
+  virtual void step(float /*dt*/) {}
   /// Applies progress t in 0…1.
-  virtual void update(float t) {}
+  virtual void update(float /*t*/) {}
 
   Node* getTarget() const { return target_; }
   void setTarget(Node* target) { target_ = target; }

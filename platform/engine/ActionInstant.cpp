@@ -20,7 +20,7 @@ void ActionInstant::startWithTarget(Node* target) {
   done_ = false;
 }
 
-void ActionInstant::step(float dt) {
+void ActionInstant::step(float /*dt*/) {
   if (done_) return;
   done_ = true;
   update(1.0f);
@@ -29,21 +29,21 @@ void ActionInstant::step(float dt) {
 // Show, Hide, ToggleVisibility, Place
 
 Show* Show::create() { return autoreleased(new Show()); }
-void Show::update(float t) {
+void Show::update(float /*t*/) {
   if (target_) target_->setVisible(true);
 }
 Show* Show::copy() const { return create(); }
 ActionInstant* Show::reverse() const { return Hide::create(); }
 
 Hide* Hide::create() { return autoreleased(new Hide()); }
-void Hide::update(float t) {
+void Hide::update(float /*t*/) {
   if (target_) target_->setVisible(false);
 }
 Hide* Hide::copy() const { return create(); }
 ActionInstant* Hide::reverse() const { return Show::create(); }
 
 ToggleVisibility* ToggleVisibility::create() { return autoreleased(new ToggleVisibility()); }
-void ToggleVisibility::update(float t) {
+void ToggleVisibility::update(float /*t*/) {
   if (target_) target_->setVisible(!target_->isVisible());
 }
 ToggleVisibility* ToggleVisibility::copy() const { return create(); }
@@ -54,7 +54,7 @@ Place* Place::create(Point position) {
   action->position_ = position;
   return autoreleased(action);
 }
-void Place::update(float t) {
+void Place::update(float /*t*/) {
   if (target_) target_->setPosition(position_);
 }
 Place* Place::copy() const { return create(position_); }
@@ -79,7 +79,7 @@ void CallFunc::setCallTarget(RefCounted* target) {
   callTarget_ = target;
 }
 
-void CallFunc::update(float t) { execute(); }
+void CallFunc::update(float /*t*/) { execute(); }
 
 void CallFunc::execute() {
   if (callTarget_ && selector_) (callTarget_->*selector_)();

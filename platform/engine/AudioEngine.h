@@ -49,9 +49,9 @@ class RecordingAudioEngine final : public AudioEngine {
   float getBackgroundMusicVolume() const override { return musicVolume_; }
 
   void preloadEffect(const std::string& file) override { preloaded_.push_back(file); }
-  void unloadEffect(const std::string& file) override {}
+  void unloadEffect(const std::string& /*file*/) override {}
   unsigned playEffect(const std::string& file, bool loop, int priority) override;
-  void stopEffect(unsigned soundId) override {}
+  void stopEffect(unsigned /*soundId*/) override {}
   void pauseAllEffects() override { effectsPaused_ = true; }
   void resumeAllEffects() override { effectsPaused_ = false; }
   void stopAllEffects() override {}

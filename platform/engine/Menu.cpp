@@ -300,7 +300,7 @@ void Menu::touchMoved(Touch* touch) {
   if (selected_) selected_->selected();
 }
 
-void Menu::touchEnded(Touch* touch) {
+void Menu::touchEnded(Touch* /*touch*/) {
   if (!tracking_) return;
   tracking_ = false;
   MenuItem* item = selected_;
@@ -312,7 +312,7 @@ void Menu::touchEnded(Touch* touch) {
   item->activate();
 }
 
-void Menu::touchCancelled(Touch* touch) {
+void Menu::touchCancelled(Touch* /*touch*/) {
   if (!tracking_) return;
   tracking_ = false;
   if (selected_) selected_->unselected();

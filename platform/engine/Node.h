@@ -155,13 +155,13 @@ class Node : public RefCounted {
   void pauseSchedulerAndActions();
   void resumeSchedulerAndActions();
   /// The per-frame update for scheduleUpdate().
-  virtual void update(float dt) {}
+  virtual void update(float /*dt*/) {}
 
   // Drawing
   /// Draws the subtree: children below z 0, this node, the rest.
   virtual void visit(const DrawContext& context);
   /// Draws this node alone with its node-to-world transform and effective opacity (0…1).
-  virtual void draw(Renderer& renderer, const AffineTransform& toWorld, float opacity) {}
+  virtual void draw(Renderer& /*renderer*/, const AffineTransform& /*toWorld*/, float /*opacity*/) {}
 
  protected:
   Node() = default;

@@ -29,8 +29,8 @@ class TouchDelegate {
  public:
   virtual ~TouchDelegate();
   /// Return true to claim the touch: its moves, end or cancellation then come to this receiver.
-  virtual bool touchBegan(Touch* touch) { return false; }
-  virtual void touchMoved(Touch* touch) {}
-  virtual void touchEnded(Touch* touch) {}
-  virtual void touchCancelled(Touch* touch) {}
+  virtual bool touchBegan(Touch* /*touch*/) { return false; }
+  virtual void touchMoved(Touch* /*touch*/) {}
+  virtual void touchEnded(Touch* /*touch*/) {}
+  virtual void touchCancelled(Touch* /*touch*/) {}
 };

@@ -36,7 +36,7 @@ class LevelCustomClass : public RefCounted {
   /// The class name (a plain property set answers the name written in the file).
   virtual std::string className() const { return className_; }
   /// Reads the class's fields from the properties; the base reads nothing.
-  virtual void setPropertiesFromDictionary(PropertyDictionary* properties) {}
+  virtual void setPropertiesFromDictionary(PropertyDictionary* /*properties*/) {}
   /// The properties as written in the file (never null once created by the loader).
   PropertyDictionary* properties() const { return properties_; }
 

@@ -446,4 +446,4 @@ void LevelSprite::touchEnded(Touch* touch) {
 }
 
 // A cancelled touch is no release: no observer hears of it.
-void LevelSprite::touchCancelled(Touch* touch) {}
+void LevelSprite::touchCancelled(Touch* /*touch*/) {}
