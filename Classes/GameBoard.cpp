@@ -151,17 +151,15 @@ void GameBoard::fsmFillTilesOnEnter() {
   player_->setLevelBonus(0);
   setupLayoutForLevel();
   fillGameBoard();
+  newBoardUnsaved_ = true;
   fsm_->changeState("fsmShowBoard");
 }
 
 void GameBoard::fsmLoadTilesFromSaveOnEnter() {
-  // Everything saved is checked before anything is built: a damaged board string, gallery list
-  // or anchor list, or pictures whose words are not on the board, start the level afresh.
+  // Everything saved is checked before anything is built: a damaged board string or gallery
+  // list, or pictures whose words are not on the board, start the level afresh. The found-word
+  // marks are only shown: a broken one is skipped and the others restored (Selection).
   bool sound = board_.loadBoardFromString(player_->levelBoardString());
-  if (sound && !Selection::isValidAnchorString(player_->readSelectionAnchorList())) {
-    logLine("GameBoard: the saved anchor list is damaged");
-    sound = false;
-  }
   std::vector<int> shown, pending;
   int total = 0;
   if (sound && !gallery_->readSavedLists(total, shown, pending)) {
@@ -196,6 +194,11 @@ void GameBoard::fsmLoadTilesFromSaveOnEnter() {
 void GameBoard::fsmShowBoardOnEnter() {
   hideTransitionWord();
   gallery_->showPicturesWithDelay(0);
+  // A new board and its pictures are saved at once, so that a crash brings back this board.
+  if (newBoardUnsaved_) {
+    newBoardUnsaved_ = false;
+    saveGameState();
+  }
   if (boardNode_) {
     boardNode_->runAction(Spawn::create(
         {RotateTo::create(0.5f, 0), MoveTo::create(0.5f, QZUtil::sharedManager()->_QZccp(params_->boardOrigin))}));

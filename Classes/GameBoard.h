@@ -214,6 +214,7 @@ class GameBoard : public LayerNoAd {
   LabelTTF* transitionWord_ = nullptr;  // a child of this layer while shown
   bool isActive_ = true;
   bool backKeyDialogShown_ = false;
+  bool newBoardUnsaved_ = false;  // a generated board is saved once its pictures show
   bool levelOverShown_ = false;  // the level-over dialog of this visit of "fsmLevelUp" is open
   std::string lettersText_;      // what the letters label was last given
   std::string progressText_;     // what the progress label was last given

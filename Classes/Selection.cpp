@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include <json/value.h>
 
@@ -258,14 +259,20 @@ bool Selection::loadAnchorList(Node* parent, bool lightScheme) {
 }
 
 bool Selection::loadAnchorListFromString(const std::string& text, Node* parent, bool lightScheme) {
-  if (!isValidAnchorString(text)) {
-    logLine("Selection: the saved anchor list is damaged (%zu bytes); no marks restored", text.size());
-    return false;
-  }
-  ObjectArray* tokens = QZString::componentsSeparatedByString(text, "~");
-  for (size_t i = 0; i + 1 < tokens->count(); i += 2) {
-    const std::string& a = tokens->at<StringObject>(i)->getString();
-    const std::string& b = tokens->at<StringObject>(i + 1)->getString();
+  // A broken entry is skipped and the rest restored: only sound tokens (of the first
+  // kMaxAnchorString bytes) are taken, in pairs; an odd one left at the end is dropped.
+  const bool sound = isValidAnchorString(text);
+  ObjectArray* all = QZString::componentsSeparatedByString(text.substr(0, kMaxAnchorString), "~");
+  std::vector<std::string> tokens;
+  for (RefCounted* token : *all)
+    if (isAnchorToken(static_cast<StringObject*>(token)->getString()))
+      tokens.push_back(static_cast<StringObject*>(token)->getString());
+  if (!sound)
+    logLine("Selection: the saved anchor list is damaged (%zu bytes); %zu of its marks restored", text.size(),
+            tokens.size() / 2);
+  for (size_t i = 0; i + 1 < tokens.size(); i += 2) {
+    const std::string& a = tokens[i];
+    const std::string& b = tokens[i + 1];
     Point start(static_cast<float>(std::atoi(a.c_str())), static_cast<float>(std::atoi(a.c_str() + 4)));
     Point end(static_cast<float>(std::atoi(b.c_str())), static_cast<float>(std::atoi(b.c_str() + 4)));
     Selection* mark = Selection::create();
@@ -273,5 +280,5 @@ bool Selection::loadAnchorListFromString(const std::string& text, Node* parent, 
     if (parent) parent->addChild(mark, kLiveZOrder);
     mark->anchorFromPos(start, end, lightScheme);
   }
-  return true;
+  return sound;
 }

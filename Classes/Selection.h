@@ -65,8 +65,9 @@ class Selection : public Node {
   /// of tokens, each "ddd,ddd". An empty text is sound (no found words).
   static bool isValidAnchorString(const std::string& text);
   /// Rebuilds the found-word marks of the profile's anchor list under parent (z-order 45) in the
-  /// style of the scheme, which also refills the in-memory list (the caller empties it first). A
-  /// damaged list is logged and nothing is built; returns false then.
+  /// style of the scheme, which also refills the in-memory list (the caller empties it first). In
+  /// a damaged list every broken entry is skipped and the sound ones are restored in pairs
+  /// (logged); returns false then.
   static bool loadAnchorList(Node* parent, bool lightScheme = false);
   /// The same from a given text.
   static bool loadAnchorListFromString(const std::string& text, Node* parent, bool lightScheme = false);

@@ -275,8 +275,8 @@ TEST_F(GalleryTest, DamagedAnchorListsAreRejected) {
   EXPECT_FALSE(Selection::isValidAnchorString(longList)) << "more than 4095 bytes";
   RefPtr<Node> parent(Node::create());
   LogCapture log;
-  EXPECT_FALSE(Selection::loadAnchorListFromString("014,304~130", parent.get()));
-  EXPECT_EQ(parent->getChildrenCount(), 0u);
+  EXPECT_FALSE(Selection::loadAnchorListFromString("014,304~130~043,014~043,130", parent.get()));
+  EXPECT_EQ(parent->getChildrenCount(), 1u) << "the broken entry is skipped, the sound pair restored";
   EXPECT_TRUE(log.contains("anchor list is damaged"));
 }
 

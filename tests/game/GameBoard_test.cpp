@@ -372,8 +372,6 @@ TEST_F(GameBoardFlow, ADamagedSaveStartsTheLevelAfresh) {
     void (*apply)(Player*);
   };
   const Damage damages[] = {
-      {"anchor token of six characters", [](Player* p) { p->saveSelectionAnchorList("014,30~130,304"); }},
-      {"odd anchor count", [](Player* p) { p->saveSelectionAnchorList("014,304"); }},
       {"non-numeric picture id", [](Player* p) { p->saveGalleryList("0012~00x5", "PicID"); }},
       {"picture id outside the table", [](Player* p) { p->saveGalleryList("99999", "PicIDShown"); }},
       {"total below the pictures left", [](Player* p) { p->saveGalleryList("1", "Total"); }},
@@ -396,6 +394,44 @@ TEST_F(GameBoardFlow, ADamagedSaveStartsTheLevelAfresh) {
     EXPECT_EQ(board->getGallery()->picturesLeft(), board->getGallery()->totalWords) << d.what;
     EXPECT_EQ(Selection::anchorList()->count(), 0u) << d.what;
     // The fresh level is played and saved as usual.
+    player->setLevelBoardString("");
+  }
+}
+
+// One broken entry of the found-word marks used to throw the whole saved level away (a 2/19 game
+// came back as a fresh 0/18): the broken entry is skipped and the game restored.
+TEST_F(GameBoardFlow, ABrokenFoundWordMarkIsSkippedAndTheGameRestored) {
+  struct Damage {
+    const char* what;
+    std::string (*apply)(const std::string& anchors);
+    int marks;
+  };
+  const Damage damages[] = {
+      {"a token of six characters", [](const std::string& a) { return a.substr(0, 4) + a.substr(5); }, 1},
+      {"a letter in a token", [](const std::string& a) { return "x" + a.substr(1); }, 1},
+      {"an empty entry", [](const std::string& a) { return a.substr(0, 15) + "~~" + a.substr(16); }, 2},
+      {"an odd entry at the end", [](const std::string& a) { return a + "~014,304"; }, 2},
+      {"beyond the length limit", [](const std::string& a) { return a + std::string(5000, '~'); }, 2},
+  };
+  for (const Damage& d : damages) {
+    start();
+    ASSERT_TRUE(playUntilWaiting());
+    runner.stepSeconds(0.6f);
+    ASSERT_TRUE(swipeWord(shownWords()[0]));
+    ASSERT_TRUE(swipeWord(shownWords()[1]));
+    board->saveGameState();
+    Player* player = Player::sharedPlayer();
+    const std::string saved = player->levelBoardString();
+    const int left = board->getGallery()->picturesLeft();
+    player->saveSelectionAnchorList(d.apply(player->readSelectionAnchorList()));
+    LogCapture log;
+    start();
+    ASSERT_TRUE(playUntilWaiting()) << d.what;
+    EXPECT_FALSE(log.contains("the saved game cannot be restored")) << d.what;
+    EXPECT_TRUE(log.contains("anchor list is damaged")) << d.what;
+    EXPECT_EQ(board->boardModel().boardString(), saved) << d.what;
+    EXPECT_EQ(board->getGallery()->picturesLeft(), left) << d.what;
+    EXPECT_EQ(Selection::anchorList()->count(), 2u * d.marks) << d.what;
     player->setLevelBoardString("");
   }
 }
@@ -549,6 +585,8 @@ TEST_F(GameBoardFlow, TheSettingsButtonOpensOnlyDuringPlay) {
   board->QZButtonClickedForUniqueName("gp_btnDarkSt");
   EXPECT_EQ(log.count("saveGameState"), 0);
   ASSERT_TRUE(playUntilWaiting());
+  EXPECT_EQ(log.count("saveGameState"), 1) << "a new board is saved as it shows";
+  log.clear();
   board->QZButtonClickedForUniqueName("gp_btnLightSt");
   EXPECT_EQ(log.count("saveGameState"), 1);
   EXPECT_NE(Player::sharedPlayer()->levelBoardString(), "");

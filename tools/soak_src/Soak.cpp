@@ -1,7 +1,8 @@
 // The soak bot: plays whole levels of the real game in the headless runner, by touches only, in
 // all five languages, and restarts the process from its save at random points.
 //
-//   orvelle_soak --levels N --seed S [--restart-chance P] [--data-dir DIR] [--rss] [--verbose]
+//   orvelle_soak --levels N --seed S [--restart-chance P] [--kill-without-warning] [--data-dir DIR] [--rss]
+//                [--verbose]
 //
 // One process (a "life") launches the application, goes through the loading screen and the main
 // menu and plays: it swipes the words of the pictures on show (found with the scene's word
@@ -64,6 +65,7 @@ struct Options {
   std::string dataDir;
   bool rss = false;
   bool verbose = false;
+  bool killWithoutWarning = false;  // die without going to the background first (a crash)
 };
 
 // ---- small files: key TAB value per line ----
@@ -438,6 +440,10 @@ class Bot {
     r["gameHints"] = std::to_string(p->gameHints);
     r["gamePlayed"] = std::to_string(p->gamePlayed);
     r["language"] = std::to_string(p->subGameMode);
+    std::string unlocked;
+    for (int row = 0; row < 97; ++row)
+      if (p->isAchievementUnlocked(row)) unlocked += std::to_string(row) + " ";
+    r["achievements"] = unlocked;
     std::string solved;
     for (int id = 0; b && id < gallery(b)->tableRows(); ++id)
       if (int n = p->readGallerySolved(id)) solved += std::to_string(id) + ":" + std::to_string(n) + " ";
@@ -462,7 +468,8 @@ class Bot {
     const Record now = snapshot(b);
     count("restoreChecks");
     for (const char* key : {"totalHighScore", "levelScore", "levelBonus", "gameLevel", "gameHints", "gamePlayed",
-                            "language", "solved", "board", "anchors", "shownIds", "pendingIds", "totalWords"}) {
+                            "language", "achievements", "solved", "board", "anchors", "shownIds", "pendingIds",
+                            "totalWords"}) {
       auto want = expected_.find(key);
       auto got = now.find(key);
       if (want == expected_.end()) continue;
@@ -471,6 +478,7 @@ class Bot {
   }
 
   // At a random point: to the background (the game saves), write down what it holds, and die.
+  // With --kill-without-warning the game is not told: what it holds must already be saved.
   void maybeRestart(double weight) {
     if (o_.restartChance <= 0 || std::uniform_real_distribution<double>(0, 1)(random_) >= o_.restartChance * weight)
       return;
@@ -478,7 +486,13 @@ class Bot {
     if (b && (dialog<LevelOverDialog>() || dialog<GameSettingsDialog>())) b = nullptr;  // no game under way to compare
     Record snap = snapshot(b);
     if (!b) snap["inProgress"] = "0";
-    runner_->enterBackground();
+    if (o_.killWithoutWarning) {
+      // The language chosen on the menu is saved when Play starts the game; a crash before that
+      // keeps the one of the last game.
+      if (!b) snap.erase("language");
+    } else {
+      runner_->enterBackground();
+    }
     count("restarts");
     if (!writeRecord(o_.dataDir + "/soak-snapshot.txt", snap) || !writeRecord(o_.dataDir + "/soak-stats.txt", stats_)) {
       fail("cannot write the soak's own files");
@@ -513,7 +527,8 @@ class Bot {
 
 int usage() {
   std::fprintf(stderr,
-               "usage: orvelle_soak --levels N --seed S [--restart-chance P] [--data-dir DIR] [--rss] [--verbose]\n");
+               "usage: orvelle_soak --levels N --seed S [--restart-chance P] [--kill-without-warning] [--data-dir DIR]"
+               " [--rss] [--verbose]\n");
   return 2;
 }
 
@@ -530,6 +545,7 @@ int main(int argc, char** argv) {
     else if (a == "--restart-chance" && (v = value())) o.restartChance = std::atof(v);
     else if (a == "--data-dir" && (v = value())) o.dataDir = v;
     else if (a == "--rss") o.rss = true;
+    else if (a == "--kill-without-warning") o.killWithoutWarning = true;
     else if (a == "--verbose") o.verbose = true;
     else return usage();
   }
