@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utf8.h>
 #include <vector>
 
 #include "Director.h"
@@ -13,6 +12,7 @@
 #include "FontCache.h"
 #include "Log.h"
 #include "Texture.h"
+#include "Utf8.h"
 
 namespace {
 float contentScale() { return Engine::get().director().getContentScaleFactor(); }
@@ -85,13 +85,7 @@ float inkMiddle(const TextLayout& layout) {
   const int ascent = TTF_FontAscent(layout.font);
   int tallest = 0;
   const std::string& first = layout.lines.front();
-  for (auto it = first.begin(); it != first.end();) {
-    uint32_t cp = 0;
-    try {
-      cp = utf8::next(it, first.end());
-    } catch (const utf8::exception&) {
-      break;  // the rest is not UTF-8: measure what came before
-    }
+  for (uint32_t cp : decodeUtf8(first)) {
     int minx, maxx, miny, maxy, advance;
     if (TTF_GlyphMetrics32(layout.font, cp, &minx, &maxx, &miny, &maxy, &advance) == 0) tallest = std::max(tallest, maxy);
   }
