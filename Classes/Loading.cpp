@@ -9,6 +9,7 @@
 #include "Log.h"
 #include "MainMenu.h"
 #include "ObjectArray.h"
+#include "TextureCache.h"
 #include "Player.h"
 #include "QZCSVFileReader.h"
 #include "QZFBUtil.h"
@@ -80,6 +81,13 @@ void Loading::loadResources(float) {
       break;
     case 5:
       cacheTable("Titles");
+      break;
+    case 6:
+      // The sheets of the screens to come decode on worker threads while the bar fills, instead
+      // of on the first frame of each screen (up to 2048 × 1140 pixels each); the menu's first.
+      Engine::get().textures().preload({"mm.png", "mm_whiteStar.png", "ui.png", "yn.png", "st.png", "hp.png",
+                                        "gp.png", "gpbg.png", "gp_effectSuper.png", "lo.png", "ac.png",
+                                        "ac_popup.png", "dl.png"});
       break;
     case kFadeStage: {
       LevelSprite* fade = loader_ ? loader_->spriteWithUniqueName("fadeOut") : nullptr;

@@ -1,6 +1,6 @@
 #pragma once
-// The first scene: a progress bar while the sounds and the two tables load, one stage a frame,
-// then a fade into the main menu.
+// The first scene: a progress bar while the sounds and the two tables load and the sheets of the
+// screens to come start decoding, one stage a frame, then a fade into the main menu.
 #include "LayerNoAd.h"
 
 class QZProgressBar;

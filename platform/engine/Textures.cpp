@@ -83,10 +83,52 @@ Size Texture::contentSize() const {
 
 TextureCache::~TextureCache() { removeAllTextures(); }
 
+TextureCache::Decoded TextureCache::decode(const std::string& path) {
+  Decoded out;
+  SDL_Surface* loaded = IMG_Load(path.c_str());
+  if (!loaded) {
+    out.error = IMG_GetError();
+    return out;
+  }
+  if (loaded->format->format == SDL_PIXELFORMAT_RGBA32) {
+    out.surface = loaded;
+    return out;
+  }
+  out.surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  if (!out.surface) out.error = SDL_GetError();
+  SDL_FreeSurface(loaded);
+  return out;
+}
+
+void TextureCache::preload(const std::vector<std::string>& names) {
+  for (const std::string& name : names) {
+    if (textureForKey(name) || pending_.count(name)) continue;
+    // Paths are resolved here, on the engine's thread; only decoding runs on the worker.
+    const std::string path = Engine::get().files().fullPathForFilename(name);
+    if (path.empty()) continue;  // addImage logs it at first use
+    pending_[name] = std::async(std::launch::async, &TextureCache::decode, path);
+  }
+}
+
 Texture* TextureCache::addImage(const std::string& name) {
   if (auto* cached = textureForKey(name)) return cached;
-  Texture* texture = Texture::createFromFile(name);
-  if (!texture) return nullptr;
+  Texture* texture = nullptr;
+  auto pending = pending_.find(name);
+  if (pending != pending_.end()) {
+    Decoded decoded = pending->second.get();
+    pending_.erase(pending);
+    if (!decoded.surface) {
+      logMessage(LogLevel::Error, "texture", "cannot read image %s: %s", name.c_str(), decoded.error.c_str());
+      return nullptr;
+    }
+    texture = Texture::createFromSurface(decoded.surface, name);
+    if (!texture) return nullptr;
+    texture->retain();
+    kept_.insert(name);
+  } else {
+    texture = Texture::createFromFile(name);
+    if (!texture) return nullptr;
+  }
   texture->retain();
   textures_[name] = texture;
   return texture;
@@ -109,9 +151,19 @@ void TextureCache::removeUnusedTextures() {
 }
 
 void TextureCache::removeAllTextures() {
+  for (auto& entry : pending_) {
+    Decoded decoded = entry.second.get();
+    if (decoded.surface) SDL_FreeSurface(decoded.surface);
+  }
+  pending_.clear();
   auto old = std::move(textures_);
+  auto kept = std::move(kept_);
   textures_.clear();
-  for (auto& entry : old) entry.second->release();
+  kept_.clear();
+  for (auto& entry : old) {
+    if (kept.count(entry.first)) entry.second->release();
+    entry.second->release();
+  }
 }
 
 SpriteFrame* SpriteFrame::create(Texture* texture, const Rect& rect, Point offset, Size original) {

@@ -28,6 +28,7 @@ std::string PlayerOptions::usage() {
          "  --seed N           seed the random sources right after launch\n"
          "  --script FILE      run the commands of FILE (see docs/player.md), then quit\n"
          "  --screenshot FILE  write a PNG of the last frame when the run ends\n"
+         "  --frame-trace FILE write each frame's duration in milliseconds to FILE, one a line\n"
          "  --frames N         run N frames, then quit\n"
          "  --version          the version\n"
          "  --help             this text\n"
@@ -81,6 +82,8 @@ PlayerOptions PlayerOptions::parse(int argc, const char* const* argv) {
       value(options.script);
     } else if (name == "--screenshot") {
       value(options.screenshot);
+    } else if (name == "--frame-trace") {
+      value(options.frameTrace);
     } else if (name == "--seed") {
       long seed = 0;
       if (value(text)) {

@@ -14,6 +14,7 @@ struct PlayerOptions {
   std::optional<long> seed;  ///< --seed N: both random sources, right after launch
   std::string script;      ///< --script FILE: commands to run (fixed frame delta)
   std::string screenshot;  ///< --screenshot FILE: a PNG of the last frame when the run ends
+  std::string frameTrace;  ///< --frame-trace FILE: each frame's duration (ms), one a line
   std::optional<int> frames;  ///< --frames N: run N frames (fixed frame delta), then quit
   bool help = false;       ///< --help
   bool version = false;    ///< --version

@@ -179,6 +179,8 @@ bool SdlPlayer::open() {
 }
 
 void SdlPlayer::close() {
+  if (frameTrace_) std::fclose(frameTrace_);
+  frameTrace_ = nullptr;
   finger_.reset();
   if (playerOfTheDisplay == this) playerOfTheDisplay = nullptr;
   // Objects made since the last frame (all of them when no frame ran) are released now.
@@ -387,7 +389,13 @@ void SdlPlayer::frame(float dt) {
   while (SDL_PollEvent(&event)) handleEvent(event);
   if (quitRequested_) return;
   Director& director = Engine::get().director();
+  const uint64_t start = frameTrace_ ? SDL_GetPerformanceCounter() : 0;
   director.mainLoop(dt);
+  if (frameTrace_) {
+    const double ms = static_cast<double>(SDL_GetPerformanceCounter() - start) * 1000.0 /
+                      static_cast<double>(SDL_GetPerformanceFrequency());
+    std::fprintf(frameTrace_, "%.3f\n", ms);
+  }
   ++framesRun_;
   if (director.isEnded()) finished_ = true;
   if (options_.frames && framesRun_ >= *options_.frames) quitRequested_ = true;
@@ -443,6 +451,13 @@ bool SdlPlayer::launch(Application& app) {
   background_ = minimized_ = false;
   quitRequested_ = finished_ = false;
   framesRun_ = 0;
+  if (!options_.frameTrace.empty() && !frameTrace_) {
+    frameTrace_ = std::fopen(options_.frameTrace.c_str(), "w");
+    if (!frameTrace_) {
+      std::fprintf(stderr, "orvelle: cannot write the frame trace %s\n", options_.frameTrace.c_str());
+      return false;
+    }
+  }
   if (app.run() != 0) {
     std::fprintf(stderr, "orvelle: the application did not launch\n");
     return false;
@@ -466,6 +481,11 @@ bool SdlPlayer::finish() {
   // the game is saved; a game that ended itself has already done what it wanted.
   if (!finished_) enterBackground();
   finished_ = true;
+  if (frameTrace_ && std::fclose(frameTrace_) != 0) {
+    std::fprintf(stderr, "orvelle: cannot write the frame trace %s\n", options_.frameTrace.c_str());
+    ok = false;
+  }
+  frameTrace_ = nullptr;
   return ok;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // The desktop player: one window, the event loop, mouse as a finger, and the script runner.
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <memory>
@@ -126,5 +127,6 @@ class SdlPlayer {
   bool finished_ = false;
   bool sdlStarted_ = false;
   long framesRun_ = 0;
+  std::FILE* frameTrace_ = nullptr;  // --frame-trace: open from launch to finish
   std::map<std::string, ScriptHook> hooks_;
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "GLView.h"
 #include "Log.h"
@@ -11,6 +12,12 @@
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, const GLView& view) : renderer_(renderer), view_(view) {
   batch_.reserve(6 * 2048);
+  SDL_RendererInfo info{};
+  if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 && std::strncmp(info.name, "opengl", 6) == 0 &&
+      !(info.flags & SDL_RENDERER_PRESENTVSYNC)) {
+    // The renderer's context is current while it is the only one (as in the player).
+    finish_ = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
+  }
 }
 
 SdlRenderer::~SdlRenderer() {
@@ -168,7 +175,9 @@ void SdlRenderer::endFrame() {
     clips_.clear();
     applyClip();
   }
-  if (present_) SDL_RenderPresent(renderer_);
+  if (!present_) return;
+  SDL_RenderPresent(renderer_);
+  if (finish_) finish_();
 }
 
 void SdlRenderer::textureReleased(const Texture* texture) {

@@ -16,7 +16,8 @@ class GLView;
 /// Consecutive triangles of the same texture and blend mode are collected and drawn by one
 /// SDL_RenderGeometry call. A texture is uploaded from its surface on first draw and again when
 /// its version changes. The SDL renderer and the view are not owned and must outlive this object;
-/// the uploaded SDL textures are owned and destroyed with it.
+/// the uploaded SDL textures are owned and destroyed with it. An OpenGL renderer without vsync
+/// waits for each presented frame to be drawn (glFinish).
 class SdlRenderer final : public Renderer {
  public:
   /// Counts of the frame so far (reset by beginFrame).
@@ -70,5 +71,9 @@ class SdlRenderer final : public Renderer {
   SDL_BlendMode premultiplied_ = SDL_BLENDMODE_INVALID;
   bool premultipliedChecked_ = false;
   bool present_ = true;
+  // glFinish of an OpenGL renderer that presents without vsync (none otherwise): called after
+  // each present, so that a driver without a display to pace it (Mesa's software OpenGL
+  // offscreen) cannot queue up frames without end.
+  void (*finish_)() = nullptr;
   Stats stats_;
 };

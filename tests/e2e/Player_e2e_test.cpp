@@ -1,6 +1,8 @@
 // End-to-end runs of the player binary around the test application, offscreen.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <cstdlib>
 
 #include "E2eSupport.h"
@@ -61,6 +63,15 @@ TEST_F(PlayerRun, FramesThenScreenshotShowsEveryKindOfDrawing) {
   EXPECT_COLOUR(image, kDotAt + Point(10, 0), kOrange);
   // Quitting runs the background handler (the game would be saved).
   EXPECT_EQ(storedInt(data(), "backgrounds"), 1);
+}
+
+TEST_F(PlayerRun, FrameTraceHoldsEveryFramesDuration) {
+  run({"--frames", "5", "--frame-trace", dir.file("trace.txt")});
+  std::ifstream in(dir.file("trace.txt"));
+  std::vector<double> durations;
+  for (double ms = 0; in >> ms;) durations.push_back(ms);
+  ASSERT_EQ(durations.size(), 5u);
+  for (double ms : durations) EXPECT_TRUE(ms > 0 && ms < 10000) << ms;
 }
 
 TEST_F(PlayerRun, TallWindowHasTheTallDesign) {
@@ -169,6 +180,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "cannot write the screenshot /dev/full"},
         FailingRun{"ScriptScreenshotOnAFullDisk", {}, "wait 1\nscreenshot /dev/full\n", 2,
                    "script.txt:2: cannot write the screenshot /dev/full"},
+        FailingRun{"UnwritableFrameTrace", {"--frames", "1", "--frame-trace", "/nonexistent/t.txt"}, "", 2,
+                   "cannot write the frame trace /nonexistent/t.txt"},
+        FailingRun{"FrameTraceOnAFullDisk", {"--frames", "1", "--frame-trace", "/dev/full"}, "", 2,
+                   "cannot write the frame trace /dev/full"},
         FailingRun{"ScriptIsAFolder", {"--script", "/tmp"}, "", 2, "/tmp: not a regular file, so not a script"},
         FailingRun{"ScriptIsAnEndlessDevice", {"--script", "/dev/zero"}, "", 2,
                    "/dev/zero: not a regular file, so not a script"}),

@@ -4,10 +4,13 @@
 #include <vector>
 
 #include "AudioEngine.h"
+#include "Engine.h"
 #include "Loading.h"
 #include "MainMenu.h"
 #include "QZCSVFileReader.h"
 #include "QZProgressBar.h"
+#include "Texture.h"
+#include "TextureCache.h"
 #include "ScreenTestSupport.h"
 
 namespace {
@@ -43,6 +46,25 @@ TEST_F(LoadingScene, OneStageAFramePreloadsTheSoundsAndCachesTheTables) {
   EXPECT_TRUE(QZCSVFileReader::sharedManager()->isCached("Titles"));
   EXPECT_EQ(loading->getStage(), 6);
   EXPECT_EQ(game.runner().audio()->preloaded().size(), 4u);
+}
+
+// The sheets of the screens after the loading scene are decoded before their first frame and
+// outlast the purge of unused textures that each new screen runs.
+TEST_F(LoadingScene, TheSheetsOfTheScreensToComeAreReadyBeforeTheirFirstFrame) {
+  TextureCache& textures = Engine::get().textures();
+  EXPECT_EQ(textures.textureForKey("gp.png"), nullptr);
+  runStages(7);
+  EXPECT_GT(textures.pendingPreloads(), 0u);
+  ASSERT_TRUE(game.runner().stepUntil([&] { return game.screen<MainMenu>() != nullptr; }, 200));
+  game.runner().step(2);
+  for (const char* sheet : {"gp.png", "gpbg.png", "hp.png", "ac.png", "lo.png", "st.png", "yn.png"}) {
+    Texture* texture = textures.addImage(sheet);
+    ASSERT_NE(texture, nullptr) << sheet;
+    EXPECT_GT(texture->pixelsWide(), 0) << sheet;
+  }
+  textures.removeUnusedTextures();
+  EXPECT_NE(textures.textureForKey("gp.png"), nullptr) << "preloaded sheets stay";
+  EXPECT_EQ(textures.textureForKey("gp.png")->pixelsWide(), 1024);
 }
 
 TEST_F(LoadingScene, TheBarIsFullAfterStageNineAndStaysFull) {
