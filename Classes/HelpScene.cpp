@@ -28,8 +28,8 @@ const HelpPage kPages[HelpScene::kPageCount] = {
     {{"hp_gameboard", "hp_hand"},
      true,
      Point(45, 265),
-     "Find the word that names a picture: drag from its first letter to its last, or tap the first and then the "
-     "last letter. An enlarged picture shows the first letter."},
+     "Find the word that names a picture: drag from its first letter to its last, or tap the first, then the "
+     "last. An enlarged picture shows the first letter."},
     {{"hp_gameboard", "hp_hand"}, true, Point(218, 313), "Tap a picture to enlarge it, and tap it again to make it small."},
     {{"hp_gameboard", "hp_hand"},
      true,
