@@ -3,7 +3,7 @@
 and the hand decisions: one verdict per row and language (docs/content.md).
 
 Usage: mend.py --before TABLE.csv --guesses GUESSES.csv [--new-guesses GUESSES.csv]
-               [--new-pictures ROWS.csv] [--hand HAND.csv] [--out record.csv]
+               [--new-pictures ROWS.csv] [--hand HAND.csv] [--words words.csv] [--out record.csv]
 
 --before        the table as the panel saw it (for the first review: `git show 0ac606b~1:assets/tables/gallery.csv`)
 --guesses       the panel's guesses for those rows
@@ -12,13 +12,15 @@ Usage: mend.py --before TABLE.csv --guesses GUESSES.csv [--new-guesses GUESSES.c
 --hand          hand decisions "row,lang,word,reason" (panel1/hand.csv); the word "-" empties the field
 
 Per language, the words are assigned to rows at the least total cost, no word twice (Japanese
-compared by reading): a row keeps its word when it matches a guess; otherwise it takes a guess,
-the first preferred (cost 3 per rank in English, 2 in the other languages; English and
-Indonesian add 0.8 per letter past the fourth, so a much shorter guess wins); a new picture takes its own panel's guesses, or its CLDR name when it has
-none. A row left without a word costs 1000 (an achievement row 5000). Rows left without a word
-are emptied, new pictures first (they never keep the old picture's word), then qualifier words
-and long words, up to 60 a language (under 5 % of 1215); the rest keep their word with the verdict
-"kept".
+compared by reading): every word is a panel guess, the first preferred: W_RANK per rank below the
+first, and in English and Indonesian W_LEN per letter past the fourth, so a second guess wins only
+when it is much shorter (the row's own word only breaks a tie). --words (words.csv) lists words
+never taken, for every row or for some rows (a colour word for a heart, an event for a plane, an
+abbreviation, a vague word), and spellings put right (PERGOSOTAN -> PEROSOTAN); a new picture
+takes its own panel's guesses, or its CLDR name when it has none. A row left without a word costs
+1000 (an achievement row 5000). Rows left without a word are emptied, new pictures first (they
+never keep the old picture's word), then rejected words, then qualifier words and long words, up
+to 60 a language (under 5 % of 1215); the rest keep their word with the verdict "kept".
 """
 import argparse
 import csv
@@ -34,11 +36,10 @@ import make_gallery as mg   # noqa: E402  (clean, svg_key, the candidate words)
 import score as sc          # noqa: E402  (normalise, readers)
 
 MG_LANGS = ["en", "zh-Hant", "zh", "ja", "id"]   # make_gallery's names of the five columns
-# cost of a guess: W_RANK per rank below the first, and in English and Indonesian W_LEN per
-# letter past the fourth; English weighs the rank more. So CRYSTALBALL stays over ORB, and both
-# languages stay under six letters on average
-W_RANK = {"en": 3.0, "id": 2.0}
-W_LEN = 0.8
+# cost of a guess (guess_cost): the rank weighs most, so a player's first word wins; the length
+# weights keep both Latin languages under six letters on average
+W_RANK = 4.0
+W_LEN = {"en": 1.0, "id": 2.0}
 UNMATCHED, UNMATCHED_ACHIEVEMENT = 1000.0, 5000.0
 EMPTY_BUDGET = 60
 
@@ -47,12 +48,29 @@ def fits(word, k):
     return bool(word) and mg.clean(word, MG_LANGS[k]) == word
 
 
+def guess_cost(word, rank, lang):
+    """A guess's cost: W_RANK per rank below the first, and in English and Indonesian W_LEN per
+    letter past the fourth."""
+    return W_RANK * rank + W_LEN.get(lang, 0.0) * max(0, len(word) - 4)
+
+
+def fix_of(r, word, lang, fixes):
+    """The words.csv line for this word on row r (a line for the row, else one for every row)."""
+    key = sc.normalise(word, lang)
+    return fixes.get((r, lang, key)) or fixes.get((None, lang, key))
+
+
+def rejected(r, word, lang, fixes):
+    fix = fix_of(r, word, lang, fixes)
+    return bool(fix) and not fix[0]
+
+
 def cldr_words(candidates, cps, k):
     c = candidates.get(mg.svg_key(cps))
     return [w.split("(")[0] for w in c[MG_LANGS[k]].split(" ") if w and w != "-"] if c else []
 
 
-def options(r, k, lang, before, guesses, new, hand, synonyms, candidates):
+def options(r, k, lang, before, guesses, new, hand, synonyms, candidates, fixes):
     """The panel guesses the row rests on and its candidate words {word: (cost, reason)}."""
     latin = lang in ("en", "id")
     old = before[r][k + 1]
@@ -61,15 +79,24 @@ def options(r, k, lang, before, guesses, new, hand, synonyms, candidates):
         word, why = hand[(r, lang)]
         return gs, ({word: (0.0, why)} if word != "-" else {})
     out = {}
-    if r not in new and sc.passes(old, gs, lang, synonyms):
-        out[old] = ((W_LEN * max(0, len(old) - 4) if latin else 0.0) - 0.5, "matches a panel guess")
+    rank = next((i for i, g in enumerate(gs) if sc.passes(old, [g], lang, synonyms)), None)
+    if r not in new and rank is not None and not rejected(r, old, lang, fixes):
+        out[old] = (guess_cost(old, rank, lang) - 0.1, "matches the panel's guess %d" % (rank + 1))
     for i, guess in enumerate(gs):
         w = sc.normalise(guess, lang) if latin else guess.strip()
+        fix = fix_of(r, w, lang, fixes)
+        if fix:
+            if not fix[0]:
+                continue
+            w = fix[0]
         if fits(w, k) and w not in out:
             why = (f"new picture ({new[r][1]} - was {old}) - the panel's guess {i + 1}" if r in new
-                   else f"{old} is not among the guesses; the panel's guess {i + 1}" if old not in out
-                   else f"shorter: the panel's guess {i + 1}")
-            out[w] = (W_RANK.get(lang, 2.0) * i + (W_LEN * max(0, len(w) - 4) if latin else 0.3), why)
+                   else f"{old} is not among the guesses; the panel's guess {i + 1}" if rank is None
+                   else f"{old} is rejected ({fix_of(r, old, lang, fixes)[1]}); the panel's guess {i + 1}"
+                   if old not in out else f"the panel's guess {i + 1} (was guess {rank + 1})")
+            if fix:
+                why += f" spelt {w} ({fix[1]})"
+            out[w] = (guess_cost(w, i, lang), why)
     if r in new and not out:
         for w in cldr_words(candidates, new[r][0], k):
             if fits(w, k):
@@ -78,9 +105,9 @@ def options(r, k, lang, before, guesses, new, hand, synonyms, candidates):
     return gs, out
 
 
-def assign_language(k, lang, before, guesses, new, hand, synonyms, candidates, achievements):
+def assign_language(k, lang, before, guesses, new, hand, synonyms, candidates, fixes, achievements):
     n = len(before)
-    opts = {r: options(r, k, lang, before, guesses, new, hand, synonyms, candidates) for r in range(n)}
+    opts = {r: options(r, k, lang, before, guesses, new, hand, synonyms, candidates, fixes) for r in range(n)}
     key = {w: sc.normalise(w, lang) for r in opts for w in opts[r][1]}
     words = sorted(set(key.values()))
     col = {w: i for i, w in enumerate(words)}
@@ -109,7 +136,8 @@ def assign_language(k, lang, before, guesses, new, hand, synonyms, candidates, a
         w = sc.normalise(out[r][0], lang)
         qualifier = any(g and g in w for g in (sc.normalise(x, lang) for x in out[r][4]))
         # a new picture never keeps the old picture's word; a word another row holds cannot stay
-        return (r not in new, w not in taken, r in achievements, not qualifier, -len(w))
+        return (r not in new, w not in taken, not rejected(r, out[r][0], lang, fixes), r in achievements,
+                not qualifier, -len(w))
     left.sort(key=worst_first)
     for i, r in enumerate(left):
         old = out[r][2]
@@ -118,8 +146,10 @@ def assign_language(k, lang, before, guesses, new, hand, synonyms, candidates, a
                 out[r][:4] = ["", "empty", old, f"new picture ({new[r][1]}) - every usable guess is another row's "
                                                  "word: never drawn in this language"]
                 continue
-            out[r][:4] = ["", "empty", old, f"{old} is not among the guesses and every usable guess is another row's "
-                                             "word: never drawn in this language"]
+            fix = fix_of(r, old, lang, fixes)
+            why = f"{old} is rejected ({fix[1]})" if fix and not fix[0] else f"{old} is not among the guesses"
+            out[r][:4] = ["", "empty", old, f"{why} and every usable guess is another row's word: never drawn in "
+                                            "this language"]
         elif r in new or sc.normalise(old, lang) in taken:
             sys.exit(f"row {r} {lang}: {old} fails and another row holds it; raise the empty budget or decide by hand")
         else:
@@ -135,6 +165,7 @@ def main():
     ap.add_argument("--new-guesses")
     ap.add_argument("--new-pictures")
     ap.add_argument("--hand")
+    ap.add_argument("--words", help="words never taken or spelt otherwise: lang,word,rows,fix,reason")
     ap.add_argument("--out", default=os.path.join(HERE, "record.csv"))
     args = ap.parse_args()
     before = sc.read_table(args.before)
@@ -148,13 +179,19 @@ def main():
     if args.hand:
         with open(args.hand, encoding="utf-8") as f:
             hand = {(int(r["row"]), r["lang"]): (r["word"], r["reason"]) for r in csv.DictReader(f)}
+    fixes = {}
+    if args.words:
+        with open(args.words, encoding="utf-8") as f:
+            for r in csv.DictReader(line for line in f if not line.startswith("#")):
+                for row in (map(int, r["rows"].split()) if r["rows"] else [None]):
+                    fixes[(row, r["lang"], sc.normalise(r["word"], r["lang"]))] = (r["fix"], r["reason"])
     with open(os.path.join(os.path.dirname(HERE), "candidates.csv"), encoding="utf-8") as f:
         candidates = {mg.svg_key(r["codepoints"]): r for r in csv.DictReader(f)}
     sc.learn_readings([r[4] for r in before] + [g for G in guesses.values() for r in G.values() for g in r["ja"]]
                       + [w for w, _ in hand.values()])
     synonyms = sc.read_synonyms()
     achievements = sc.achievement_rows()
-    per_lang = [assign_language(k, lang, before, guesses, new, hand, synonyms, candidates, achievements)
+    per_lang = [assign_language(k, lang, before, guesses, new, hand, synonyms, candidates, fixes, achievements)
                 for k, lang in enumerate(sc.LANGS)]
     with open(args.out, "w", encoding="utf-8", newline="") as f:
         w = csv.writer(f, lineterminator="\n")
