@@ -11,6 +11,8 @@
 #include "NotificationCenter.h"
 #include "Player.h"
 #include "QZUtil.h"
+#include "SaveNotice.h"
+#include "Scene.h"
 #include "ScreenTestSupport.h"
 
 namespace {
@@ -130,3 +132,32 @@ TEST_F(Lifecycle, OpeningTheRatingPageRecordsTheRequestTime) {
 }
 
 }  // namespace
+
+// A save that fails tells the player: a notice over whatever scene runs, for a few seconds, once
+// per launch (a failed save used to show nothing); play goes on under it.
+TEST(SaveNoticeOnScreen, AFailedSaveShowsTheNoticeOnceOverEveryScene) {
+  LaunchedGame game;
+  game.runner().step();
+  auto notices = [&] {
+    Scene* scene = game.runner().runningScene();
+    int n = 0;
+    for (Node* child : scene ? scene->getChildren() : std::vector<Node*>{})
+      n += child->getName() == SaveNotice::kNodeName;
+    return n;
+  };
+  EXPECT_EQ(notices(), 0);
+  Engine::get().store().refuseWrites("a test");
+  EXPECT_FALSE(Player::sharedPlayer()->savePlayer());
+  game.runner().step();
+  EXPECT_EQ(notices(), 1);
+  EXPECT_FALSE(Player::sharedPlayer()->savePlayer());
+  game.runner().step();
+  EXPECT_EQ(notices(), 1) << "once per launch";
+  Scene* first = game.runner().runningScene();
+  game.runner().stepSeconds(2.0f);  // the loading scene gives way to the next one
+  ASSERT_NE(game.runner().runningScene(), first);
+  EXPECT_EQ(notices(), 1) << "the notice follows the scene change";
+  game.runner().stepSeconds(SaveNotice::kShowSeconds);
+  EXPECT_EQ(notices(), 0);
+  EXPECT_TRUE(game.app().saveNotice()->shown());
+}
