@@ -228,8 +228,10 @@ Worker& worker() {
 
 }  // namespace
 
-PictureDownloader* PictureDownloader::loadFacebookPicture(const char* directory,
-                                                          const std::vector<std::string>& ids, int count) {
+// The browser build uses none of the parameters.
+PictureDownloader* PictureDownloader::loadFacebookPicture([[maybe_unused]] const char* directory,
+                                                          [[maybe_unused]] const std::vector<std::string>& ids,
+                                                          [[maybe_unused]] int count) {
 #ifdef __EMSCRIPTEN__
   // A page cannot fetch from the picture host (no CORS headers there): downloads are off.
   logLine("PictureDownloader: picture downloads are off in the browser");
