@@ -38,7 +38,7 @@ const HelpPage kPages[HelpScene::kPageCount] = {
     {{"hp_settings", nullptr}, false, Point(), "Choose the colours of the board in the settings."},
     {{"hp_language", nullptr}, false, Point(), "Choose the language on the main menu: swipe or tap the arrows."},
 };
-constexpr float kTextWidth = 272, kTextHeight = 92;  // design points inside the panel
+constexpr float kTextWidth = 272, kTextHeight = 86;  // design points inside the panel
 }  // namespace
 
 Scene* HelpScene::scene() {
