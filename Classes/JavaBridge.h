@@ -5,7 +5,8 @@
 // The game calls JavaBridge::current(). Inside the Java host the library's load hook installs the
 // JNI implementation (platform/jni/JniJavaBridge.h), which calls the activity's static methods of
 // the same names. Everywhere else (desktop player, headless runner, browser) the plain
-// implementation answers: false for the session, "" for every reply, nothing for the other calls.
+// implementation answers: false for the session, "" for every reply, nothing for the other calls
+// but openURL.
 // Texts are UTF-8 both ways.
 #include <string>
 
