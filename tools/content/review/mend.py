@@ -39,7 +39,8 @@ MG_LANGS = ["en", "zh-Hant", "zh", "ja", "id"]   # make_gallery's names of the f
 # cost of a guess (guess_cost): the rank weighs most, so a player's first word wins; the length
 # weights keep both Latin languages under six letters on average
 W_RANK = 4.0
-W_LEN = {"en": 1.0, "id": 2.0}
+LEN_FREE = {"en": 4, "id": 5}
+W_LEN = {"en": 0.9, "id": 2.1}
 UNMATCHED, UNMATCHED_ACHIEVEMENT = 1000.0, 5000.0
 EMPTY_BUDGET = 60
 
@@ -51,7 +52,7 @@ def fits(word, k):
 def guess_cost(word, rank, lang):
     """A guess's cost: W_RANK per rank below the first, and in English and Indonesian W_LEN per
     letter past the fourth."""
-    return W_RANK * rank + W_LEN.get(lang, 0.0) * max(0, len(word) - 4)
+    return W_RANK * rank + W_LEN.get(lang, 0.0) * max(0, len(word) - LEN_FREE.get(lang, 0))
 
 
 def fix_of(r, word, lang, fixes):
@@ -80,7 +81,7 @@ def options(r, k, lang, before, guesses, new, hand, synonyms, candidates, fixes)
         return gs, ({word: (0.0, why)} if word != "-" else {})
     out = {}
     rank = next((i for i, g in enumerate(gs) if sc.passes(old, [g], lang, synonyms)), None)
-    if r not in new and rank is not None and not rejected(r, old, lang, fixes):
+    if r not in new and rank is not None and not fix_of(r, old, lang, fixes):   # a respelt word is its fix
         out[old] = (guess_cost(old, rank, lang) - 0.1, "matches the panel's guess %d" % (rank + 1))
     for i, guess in enumerate(gs):
         w = sc.normalise(guess, lang) if latin else guess.strip()
@@ -188,7 +189,7 @@ def main():
     with open(os.path.join(os.path.dirname(HERE), "candidates.csv"), encoding="utf-8") as f:
         candidates = {mg.svg_key(r["codepoints"]): r for r in csv.DictReader(f)}
     sc.learn_readings([r[4] for r in before] + [g for G in guesses.values() for r in G.values() for g in r["ja"]]
-                      + [w for w, _ in hand.values()])
+                      + [w for (_, lang), (w, _) in hand.items() if lang == "ja"])
     synonyms = sc.read_synonyms()
     achievements = sc.achievement_rows()
     per_lang = [assign_language(k, lang, before, guesses, new, hand, synonyms, candidates, fixes, achievements)
