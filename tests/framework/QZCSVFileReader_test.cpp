@@ -148,10 +148,63 @@ TEST_F(CsvFiles, PrintDebugLogsRowsAndFields) {
   EXPECT_TRUE(log.contains("Field 1:0 [c]"));
 }
 
-TEST(LocalizedString, KeyIsItsOwnText) {
-  EXPECT_EQ(LocalizedString("Score", ""), "Score");
-  EXPECT_EQ(LocalizedString("\xE7\x8C\xAB", "cat"), "\xE7\x8C\xAB");
+// The strings table of a fresh folder searched before the assets.
+class StringsTable : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Engine::get().files().addSearchPath(dir_.path());
+    write(R"({"strings": {
+      "Play": {"en": "Play", "zh-Hant": "開始遊戲", "zh-Hans": "开始游戏", "ja": "プレイ", "id": "Main"},
+      "Happy Brithday": {"en": "Happy Birthday", "ja": "お誕生日おめでとう"}}})");
+  }
+  void TearDown() override {
+    std::filesystem::remove(dir_.path() + "/strings.json");
+    SetLocalizedStringLanguage("en");
+    PurgeLocalizedStringCache();  // later tests read the assets' table
+  }
+  void write(const std::string& json) {
+    std::ofstream(dir_.path() + "/strings.json", std::ios::binary) << json;
+    PurgeLocalizedStringCache();
+  }
+  TempDataDir dir_;
+};
+
+TEST_F(StringsTable, AnswersInTheChosenLanguageAndShowsOtherTextsAsTheyAre) {
+  struct Case {
+    const char* language;
+    const char* key;
+    const char* shown;
+  };
+  const Case cases[] = {{"en", "Play", "Play"},          {"en", "Happy Brithday", "Happy Birthday"},
+                        {"ja", "Play", "プレイ"},        {"ja", "Happy Brithday", "お誕生日おめでとう"},
+                        {"id", "Play", "Main"},          {"zh-Hant", "Play", "開始遊戲"},
+                        {"ja", "Score 1,250", "Score 1,250"}, {"ja", "\xE7\x8C\xAB", "\xE7\x8C\xAB"}};
+  for (const Case& c : cases) {
+    SetLocalizedStringLanguage(c.language);
+    EXPECT_EQ(LocalizedString(c.key, ""), c.shown) << c.language << " " << c.key;
+  }
+  // An entry without the language's text is logged and shown as its key.
+  LogCapture log;
+  SetLocalizedStringLanguage("id");
+  EXPECT_EQ(LocalizedString("Happy Brithday", ""), "Happy Brithday");
+  EXPECT_FALSE(HasLocalizedString("Happy Brithday"));
+  EXPECT_TRUE(log.contains("\"Happy Brithday\" has no id text"));
+  EXPECT_EQ(LocalizedStringCacheSize(), 1u);
   PurgeLocalizedStringCache();
+  EXPECT_EQ(LocalizedStringCacheSize(), 0u);
+  // An unknown language is logged and gives English.
+  SetLocalizedStringLanguage("fr");
+  EXPECT_EQ(LocalizedStringLanguage(), "en");
+  EXPECT_TRUE(log.contains("unknown interface language \"fr\""));
+  EXPECT_EQ(LocalizedString("Happy Brithday", ""), "Happy Birthday");
+}
+
+TEST_F(StringsTable, ADamagedTableIsLoggedAndEveryKeyShownAsItself) {
+  LogCapture log;
+  write("{\"strings\": [");
+  SetLocalizedStringLanguage("ja");
+  EXPECT_EQ(LocalizedString("Play", ""), "Play");
+  EXPECT_TRUE(log.contains("strings.json is not an object"));
   EXPECT_EQ(LocalizedStringCacheSize(), 0u);
 }
 
