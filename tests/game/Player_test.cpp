@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -371,4 +372,25 @@ TEST_F(Profile, RatingIsRequestedEveryFifthLevelUntilRated) {
   QZUtil::sharedManager()->checkAndRateApp();  // the real bridge without a VM: a silent no-op
 }
 
+}  // namespace
+
+namespace {
+// Counters near the int limit saturate: they used to overflow (UndefinedBehaviorSanitizer stopped
+// the game; a release build wrapped the total score to a large negative number).
+TEST_F(Profile, CountersSaturateAtTheIntLimit) {
+  Player* p = Player::sharedPlayer();
+  p->gameMode = Player::kPuzzleMode;
+  p->gamePlayed = INT_MAX;
+  p->setGameLevel(INT_MAX);
+  p->totalHighScore = INT_MAX - 5;
+  p->setLevelScore(100);
+  p->setLevelBonus(1000);
+  p->levelCompleted();
+  EXPECT_EQ(p->gamePlayed, INT_MAX);
+  EXPECT_EQ(p->gameLevel(), INT_MAX);
+  EXPECT_EQ(p->totalHighScore, INT_MAX);
+  store().setIntegerForKey("gallery0042", INT_MAX);
+  p->increseGallerySolved(42);
+  EXPECT_EQ(p->readGallerySolved(42), INT_MAX);
+}
 }  // namespace
