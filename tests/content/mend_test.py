@@ -1,0 +1,63 @@
+#!/usr/bin/python3
+"""The review's mending: which word each row takes from the panel's guesses."""
+import csv
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+MEND = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "content", "review", "mend.py")
+
+
+def mend(table, guesses, hand="", words=""):
+    """Runs mend.py on the given file texts; returns {(row, lang): (verdict, word)}."""
+    with tempfile.TemporaryDirectory() as d:
+        files = {"table.csv": table, "guesses.csv": "row,en,zh_Hant,zh_Hans,ja,id\n" + guesses,
+                 "hand.csv": "row,lang,word,reason\n" + hand, "words.csv": "lang,word,rows,fix,reason\n" + words}
+        for name, text in files.items():
+            with open(os.path.join(d, name), "w", encoding="utf-8") as f:
+                f.write(text)
+        out = os.path.join(d, "record.csv")
+        subprocess.run([sys.executable, MEND, "--before", os.path.join(d, "table.csv"),
+                        "--guesses", os.path.join(d, "guesses.csv"), "--hand", os.path.join(d, "hand.csv"),
+                        "--words", os.path.join(d, "words.csv"), "--out", out],
+                       capture_output=True, text=True, check=True)
+        with open(out, encoding="utf-8") as f:
+            return {(int(r["row"]), r["lang"]): (r["verdict"], r["word"]) for r in csv.DictReader(f)}
+
+
+TABLE = ("0,SHIP,船,船,ふね,KAPALLAUT,emoji:1F6A2\n"
+         "1,DEPARTURE,起飛,起飞,離陸,PERGOSOTAN,emoji:1F6EB\n"
+         "2,ORANGE,橘色,橙色,オレンジ,ORANYE,emoji:1F9E1\n")
+GUESSES = ("0,BOAT|SHIP,船|輪船,船|轮船,船|ふね,KAPAL|KAPAL LAUT\n"
+           "1,PLANE|DEPARTURE,飛機|起飛,飞机|起飞,飛行機|離陸,PERGOSOTAN|SELUNCURAN\n"
+           "2,HEART|ORANGE,愛心|橘色,爱心|橙色,ハート|オレンジ,HATI|ORANYE\n")
+
+
+class Mend(unittest.TestCase):
+    def test_the_first_guess_wins_over_a_word_the_panel_said_later(self):
+        record = mend(TABLE, GUESSES)
+        self.assertEqual(record[(0, "en")], ("mended", "BOAT"))
+        self.assertEqual(record[(0, "id")], ("mended", "KAPAL"))
+        self.assertEqual(record[(0, "zh_Hant")], ("pass", "船"))
+        self.assertEqual(record[(1, "en")], ("mended", "PLANE"))
+
+    def test_words_list_rejects_on_its_rows_and_respells(self):
+        words = ("id,PERGOSOTAN,,PEROSOTAN,misspelt\n"
+                 "en,HEART,0 1,,another row's word\n"       # rejected on rows 0 and 1 only
+                 "ja,ハート,2,,rejected here\n")
+        record = mend(TABLE, GUESSES, words=words)
+        self.assertEqual(record[(1, "id")], ("mended", "PEROSOTAN"))
+        self.assertEqual(record[(2, "en")][1], "HEART")
+        self.assertEqual(record[(2, "ja")], ("pass", "オレンジ"))
+
+    def test_hand_words_of_every_script(self):
+        hand = "2,zh_Hans,爱心,a hand choice\n2,ja,こころ,a hand choice\n"   # kakasi reads only Japanese
+        record = mend(TABLE, GUESSES, hand=hand)
+        self.assertEqual(record[(2, "zh_Hans")][1], "爱心")
+        self.assertEqual(record[(2, "ja")][1], "こころ")
+
+
+if __name__ == "__main__":
+    unittest.main()
