@@ -104,6 +104,12 @@ class GameBoard : public LayerNoAd {
   void touchMoved(Touch* touch) override;
   void touchEnded(Touch* touch) override;
   void touchCancelled(Touch* touch) override;
+  /// Play without a pointer: the arrows move a highlighted cursor over the tiles (it shows on
+  /// the first press, on the top left tile), Enter marks the cursor's tile as a tap of the two-tap
+  /// entry (the first letter, then the last). Taken only during play.
+  bool keyPressed(NavigationKey key) override;
+  /// The tile under the keyboard cursor, or (−1, −1) while it is not shown.
+  Point getCursorTile() const { return cursorTile_; }
   /// The tile under a design point (480-high design space), or (−1, −1).
   Point getTileIndexAtPosition(Point design) const;
   /// The centre of a tile in board node space.
@@ -192,6 +198,8 @@ class GameBoard : public LayerNoAd {
   void startLiveSelection();
   /// Takes back a pending first tap of a two-tap entry and its mark (nothing without one).
   void cancelPendingTap();
+  /// A tap on touchStart_ has ended: the second tap of a pending entry, or the first one.
+  void tapEnded();
   void setLettersLabel(const std::string& text, uint8_t opacity, float fontSize);
   void setLabelText(LevelSprite* label, const std::string& text);
   void resetTileLabels();
@@ -209,6 +217,8 @@ class GameBoard : public LayerNoAd {
   Point touchEnd_{-1, -1};
   Point pendingTap_{-1, -1};
   Selection* currentSelection_ = nullptr;  // not retained: a child of the letters node
+  Selection* cursor_ = nullptr;            // the keyboard cursor's mark, a child of the letters node
+  Point cursorTile_{-1, -1};
   bool touchActive_ = false;
   BoardModel board_;  // the letters, usage counts and the board's size
   LabelTTF* transitionWord_ = nullptr;  // a child of this layer while shown

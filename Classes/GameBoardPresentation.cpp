@@ -177,6 +177,8 @@ void GameBoard::setupLayoutForLevel() {
     params_->lettersNode = nullptr;
   }
   resetTileLabels();
+  cursor_ = nullptr;  // went with the old board node
+  cursorTile_ = Point(-1, -1);
   boardNode_ = Node::create();
   boardNode_->setPosition(util->_QZccp(params_->boardOrigin) + util->_QZdistWH(320, 100));
   boardNode_->setRotation(20);

@@ -1,6 +1,7 @@
 // The game scene's board under the finger: tile geometry, the snapping of a swipe to the eight
 // straight lines, two-tap entry, spelling, checking a word against the pictures on show, and the
 // board operations that spell a word for the player (hints).
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -144,6 +145,14 @@ void GameBoard::touchEnded(Touch* touch) {
   if (!onBoard(touchStart_)) return;
   const Point p = touch ? QZUtil::sharedManager()->_convertToDesignResolution(touch->getLocation()) : Point(-1, -1);
   const Point t = touch ? getTileIndexAtPosition(p) : Point(-1, -1);
+  if (onBoard(pendingTap_) || t == touchStart_) {
+    tapEnded();
+    return;
+  }
+  touchFromPos(touchStart_, touchEnd_);
+}
+
+void GameBoard::tapEnded() {
   if (onBoard(pendingTap_)) {
     // The second tap of a two-tap entry; on the first tap's tile again it takes the tap back.
     const Point first = pendingTap_;
@@ -156,11 +165,7 @@ void GameBoard::touchEnded(Touch* touch) {
     touchFromPos(first, touchStart_);
     return;
   }
-  if (t != touchStart_) {
-    touchFromPos(touchStart_, touchEnd_);
-    return;
-  }
-  // Released on the start tile: a tap. A one-letter word is found at once; otherwise the tap
+  // A first tap. A one-letter word is found at once; otherwise the tap
   // waits for the second one.
   const std::string letter = board_.boardLetters[static_cast<int>(touchStart_.x)][static_cast<int>(touchStart_.y)];
   const int id = gallery_->scoreWordBeingShown(letter);
@@ -174,6 +179,34 @@ void GameBoard::touchEnded(Touch* touch) {
 }
 
 void GameBoard::touchCancelled(Touch* touch) { touchEnded(touch); }
+
+bool GameBoard::keyPressed(NavigationKey key) {
+  if (!fsm_ || !fsm_->isStateActive("fsmWaitForTouch") || !isActive_ || touchActive_) return false;
+  if (key == NavigationKey::Next || key == NavigationKey::Previous) return false;
+  if (!onBoard(cursorTile_)) {
+    cursorTile_ = Point(0, 0);
+  } else if (key == NavigationKey::Enter) {
+    touchStart_ = cursorTile_;
+    touchEnd_ = Point(-1, -1);
+    if (!onBoard(pendingTap_)) startLiveSelection();
+    tapEnded();
+    return true;
+  } else {
+    const int dx = key == NavigationKey::Left ? -1 : key == NavigationKey::Right ? 1 : 0;
+    const int dy = key == NavigationKey::Up ? -1 : key == NavigationKey::Down ? 1 : 0;
+    cursorTile_ = Point(static_cast<float>(std::clamp(static_cast<int>(cursorTile_.x) + dx, 0, board_.boardCols - 1)),
+                        static_cast<float>(std::clamp(static_cast<int>(cursorTile_.y) + dy, 0, board_.boardRows - 1)));
+  }
+  if (!cursor_ && params_->lettersNode) {
+    cursor_ = Selection::create();
+    if (cursor_) params_->lettersNode->addChild(cursor_, Selection::kCursorZOrder);
+  }
+  if (cursor_) {
+    const Point at = positionOfTileAt(cursorTile_);
+    cursor_->showFromPos(at, at, Selection::kCursorColor);
+  }
+  return true;
+}
 
 // ---- spelling ----
 

@@ -29,7 +29,9 @@ class Selection : public Node {
     Color3 colour;
   };
   static FoundStyle foundStyle(bool lightScheme);
+  static constexpr Color3 kCursorColor{0, 200, 255};  ///< the keyboard cursor's tile
   static constexpr int kLiveZOrder = 45;
+  static constexpr int kCursorZOrder = 44;
   static constexpr int kFoundZOrder = 25;
   /// Longest anchor-list string that is read back.
   static constexpr size_t kMaxAnchorString = 4095;

@@ -376,12 +376,31 @@ void QZButton::btnTouchMoved(TouchInfo* info) {
 void QZButton::btnTouchEnded(TouchInfo* info) {
   if (!takesTouches() || !info) return;
   if (isTouchedAtPoint(info->getPoint())) {
-    clickLock = true;
-    clickLockHolder = this;
-    if (!sound.empty()) QZMusicBox::sharedEngine()->playEffect(sound);
-    showClickedEffect();
+    click();
   } else {
     showEnableEffect();
     down_ = false;
   }
+}
+
+void QZButton::click() {
+  clickLock = true;
+  clickLockHolder = this;
+  if (!sound.empty()) QZMusicBox::sharedEngine()->playEffect(sound);
+  showClickedEffect();
+}
+
+void QZButton::setFocused(bool focused) {
+  if (focused == focused_) return;
+  focused_ = focused;
+  if (!takesTouches()) return;
+  if (focused) showDownEffect();
+  else showEnableEffect();
+}
+
+bool QZButton::press() {
+  if (!takesTouches()) return false;
+  down_ = true;
+  click();
+  return true;
 }

@@ -57,6 +57,13 @@ class QZButton : public LevelSprite {
   void showDisableEffect();
   /// The delivery: idle effect, the receiver's QZButtonClickedForUniqueName, click lock cleared.
   void buttonClicked();
+  /// Keyboard focus (a dialog's Tab and arrows): the focused button shows its pressed look;
+  /// losing the focus brings the idle effect back.
+  void setFocused(bool focused);
+  bool isFocused() const { return focused_; }
+  /// Enter on the focused button: the click a tap ending on it would make (sound, clicked
+  /// effect, delivery); false when the button takes no touches now.
+  bool press();
 
   void btnTouchBegin(TouchInfo* info);
   void btnTouchMoved(TouchInfo* info);
@@ -87,6 +94,8 @@ class QZButton : public LevelSprite {
   QZButton() = default;
   friend class LevelSprite;
   bool takesTouches() const;
+  /// The click of a tap that ended on the button.
+  void click();
   void setSpriteVisible(const std::string& uniqueName, bool visible);
   /// A move by one of the button's own effects (taken back by resetEffect).
   MoveBy* effectMove(float duration, Point delta);
@@ -100,6 +109,7 @@ class QZButton : public LevelSprite {
   bool enabled_ = true;
   bool clickPending_ = false;  // a clicked effect runs and will deliver
   bool hiddenByDisable_ = false;  // disable effect 1 hid the button
+  bool focused_ = false;
   Color3 restColor_{255, 255, 255};
   Point effectOffset_;  // how far the button's own effects have moved it
 };

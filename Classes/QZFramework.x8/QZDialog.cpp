@@ -1,5 +1,7 @@
 #include "QZDialog.h"
 
+#include <algorithm>
+
 #include "ActionEase.h"
 #include "ActionInstant.h"
 #include "ActionInterval.h"
@@ -8,6 +10,8 @@
 #include "LevelLoader.h"
 #include "LevelSprite.h"
 #include "Log.h"
+#include "ObjectArray.h"
+#include "QZButton.h"
 #include "QZRemoveFromParentAndCleanUp.h"
 #include "QZUtil.h"
 #include "RefPtr.h"
@@ -53,6 +57,34 @@ void QZDialog::onEnter() {
 }
 
 bool QZDialog::isTouchForMe(Point) { return true; }
+
+bool QZDialog::keyPressed(NavigationKey key) {
+  if (closing_ || !getLoader()) return true;
+  std::vector<QZButton*> buttons;
+  ObjectArray* sprites = getLoader()->allSprites();
+  for (size_t i = 0; sprites && i < sprites->count(); ++i)
+    if (auto* button = dynamic_cast<QZButton*>(sprites->at<RefCounted>(i)); button && button->isEnabled() && button->isVisible())
+      buttons.push_back(button);
+  // Reading order: rows from the top, then from the left.
+  auto where = [](QZButton* b) { return b->getParent() ? b->getParent()->convertToWorldSpace(b->getPosition()) : b->getPosition(); };
+  std::stable_sort(buttons.begin(), buttons.end(), [&](QZButton* a, QZButton* b) {
+    const Point pa = where(a), pb = where(b);
+    return pa.y != pb.y ? pa.y > pb.y : pa.x < pb.x;
+  });
+  const auto at = std::find(buttons.begin(), buttons.end(), focused_);
+  if (key == NavigationKey::Enter) {
+    if (at != buttons.end()) focused_->press();
+    return true;
+  }
+  if (buttons.empty()) return true;
+  const bool forward = key == NavigationKey::Next || key == NavigationKey::Right || key == NavigationKey::Down;
+  const long n = static_cast<long>(buttons.size());
+  long index = at == buttons.end() ? (forward ? 0 : n - 1) : (at - buttons.begin() + (forward ? 1 : n - 1)) % n;
+  if (at != buttons.end()) focused_->setFocused(false);
+  focused_ = buttons[static_cast<size_t>(index)];
+  focused_->setFocused(true);
+  return true;
+}
 
 void QZDialog::playStyleIn(QZDialogStyleIn style) {
   Node* parent = getParent();

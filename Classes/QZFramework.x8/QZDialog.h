@@ -9,10 +9,12 @@
 // Order of use: initWithTarget(screen, callback), add it to the screen, set its content, then
 // playStyleIn(style).
 #include <string>
+#include <vector>
 
 #include "LayerNoAd.h"
 
 class LevelSprite;
+class QZButton;
 class StringObject;
 
 /// Entrance and exit styles: plain numbers (W, H: the window size).
@@ -68,6 +70,12 @@ class QZDialog : public LayerNoAd {
   bool isClosing() const { return closing_; }
 
   /// Claims every touch that reaches it.
+  /// The keyboard: Tab, Shift+Tab and the arrows move the focus between the dialog's buttons
+  /// that take touches (in reading order, round), Enter presses the focused one. The dialog is
+  /// modal: it takes every key, so the screen beneath sees none.
+  bool keyPressed(NavigationKey key) override;
+  QZButton* focusedButton() const { return focused_; }
+
   bool touchBegan(Touch* /*touch*/) override { return true; }
   void touchMoved(Touch* /*touch*/) override {}
   void touchEnded(Touch* /*touch*/) override {}
@@ -106,4 +114,5 @@ class QZDialog : public LayerNoAd {
   LevelSprite* background_ = nullptr;  // a sprite of the dialog's loader
   bool registered_ = false;
   bool closing_ = false;
+  QZButton* focused_ = nullptr;  // a sprite of the dialog's loader
 };

@@ -1,4 +1,5 @@
 #pragma once
+#include "KeypadDispatcher.h"
 #include "Node.h"
 #include "Touch.h"
 
@@ -24,6 +25,9 @@ class Layer : public Node, public TouchDelegate {
   bool isKeypadEnabled() const { return keypadEnabled_; }
   /// The back key (Escape or Backspace on a desktop).
   virtual void keyBackClicked() {}
+  /// A navigation key while the keypad is enabled; true when the layer took it (the layers
+  /// beneath do not see it then).
+  virtual bool keyPressed(NavigationKey) { return false; }
 
   void onEnter() override;
   void onExit() override;

@@ -125,6 +125,15 @@ void KeypadDispatcher::removeDelegate(Layer* layer) {
   layers_.erase(std::remove(layers_.begin(), layers_.end(), layer), layers_.end());
 }
 
+bool KeypadDispatcher::dispatchKey(NavigationKey key) {
+  auto snapshot = layers_;
+  for (auto it = snapshot.rbegin(); it != snapshot.rend(); ++it) {
+    if (std::find(layers_.begin(), layers_.end(), *it) == layers_.end()) continue;
+    if ((*it)->keyPressed(key)) return true;
+  }
+  return false;
+}
+
 void KeypadDispatcher::dispatchBackKey() {
   auto snapshot = layers_;
   for (Layer* layer : snapshot) {

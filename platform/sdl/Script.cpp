@@ -1,5 +1,7 @@
 #include "Script.h"
 
+#include <algorithm>
+
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -141,8 +143,11 @@ Script Script::parse(const std::string& text, const std::string& name, const std
       cmd.kind = Kind::Window;
       cmd.from = Point(static_cast<float>(width), static_cast<float>(height));
     } else if (verb == "key") {
-      if (args != 1 || w[1] != "back") return fail("key knows one key: key back");
-      cmd.kind = Kind::BackKey;
+      static const char* const kKeys[] = {"back", "up", "down", "left", "right", "enter", "tab", "shift-tab"};
+      if (args != 1 || std::find(std::begin(kKeys), std::end(kKeys), w[1]) == std::end(kKeys))
+        return fail("key takes one of: back, up, down, left, right, enter, tab, shift-tab");
+      cmd.kind = w[1] == "back" ? Kind::BackKey : Kind::Key;
+      cmd.text = w[1];
     } else if (verb == "background" || verb == "foreground" || verb == "quit") {
       if (args != 0) return fail(verb + " takes no arguments");
       cmd.kind = verb == "background" ? Kind::Background : verb == "foreground" ? Kind::Foreground : Kind::Quit;

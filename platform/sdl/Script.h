@@ -16,6 +16,7 @@ struct ScriptCommand {
     Move,         ///< `move x y`
     Up,           ///< `up x y`
     BackKey,      ///< `key back`
+    Key,          ///< `key up|down|left|right|enter|tab|shift-tab` (the name in `text`)
     Background,   ///< `background`
     Foreground,   ///< `foreground`
     Window,       ///< `window W H`: the window's new size in screen points (in `from`)

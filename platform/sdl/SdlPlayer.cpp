@@ -302,6 +302,22 @@ void SdlPlayer::handleEvent(const SDL_Event& event) {
       if (!event.key.repeat && (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_BACKSPACE ||
                                 event.key.keysym.sym == SDLK_AC_BACK))
         backKey();
+      switch (event.key.keysym.sym) {
+        case SDLK_UP: navigationKey(NavigationKey::Up); break;
+        case SDLK_DOWN: navigationKey(NavigationKey::Down); break;
+        case SDLK_LEFT: navigationKey(NavigationKey::Left); break;
+        case SDLK_RIGHT: navigationKey(NavigationKey::Right); break;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+        case SDLK_SPACE:
+          if (!event.key.repeat) navigationKey(NavigationKey::Enter);
+          break;
+        case SDLK_TAB:
+          navigationKey((event.key.keysym.mod & KMOD_SHIFT) ? NavigationKey::Previous : NavigationKey::Next);
+          break;
+        default:
+          break;
+      }
       break;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
@@ -348,6 +364,8 @@ void SdlPlayer::touchCancel() {
   mouseDown_ = false;
   Engine::get().touch().touchCancelled(touch.get());
 }
+
+void SdlPlayer::navigationKey(NavigationKey key) { Engine::get().keypad().dispatchKey(key); }
 
 void SdlPlayer::backKey() { Engine::get().keypad().dispatchBackKey(); }
 
@@ -536,6 +554,14 @@ int SdlPlayer::runCommand(const Script& script, const ScriptCommand& command) {
     case Kind::BackKey:
       backKey();
       break;
+    case Kind::Key: {
+      static const std::map<std::string, NavigationKey> kKeys = {
+          {"up", NavigationKey::Up},       {"down", NavigationKey::Down}, {"left", NavigationKey::Left},
+          {"right", NavigationKey::Right}, {"enter", NavigationKey::Enter}, {"tab", NavigationKey::Next},
+          {"shift-tab", NavigationKey::Previous}};
+      navigationKey(kKeys.at(command.text));
+      break;
+    }
     case Kind::Background:
       enterBackground();
       break;

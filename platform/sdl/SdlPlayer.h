@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Geometry.h"
+#include "KeypadDispatcher.h"
 #include "PlayerOptions.h"
 #include "RefPtr.h"
 #include "Touch.h"
@@ -83,6 +84,8 @@ class SdlPlayer {
   void touchCancel();
   /// The back key.
   void backKey();
+  /// A navigation key (arrows, Enter or Space, Tab, Shift+Tab) to the layers that take keys.
+  void navigationKey(NavigationKey key);
   /// The application's background / foreground handlers (each only when the state changes).
   void enterBackground();
   void enterForeground();

@@ -98,6 +98,12 @@ quit
   EXPECT_EQ(c[7].from, Point(5, 6));
   EXPECT_EQ(c[11].from, Point(800, 600));
   EXPECT_EQ(c[12].text, "out dir/shot.png");
+  for (const char* key : {"up", "down", "left", "right", "enter", "tab", "shift-tab"}) {
+    Script one = Script::parse(std::string("key ") + key + "\n");
+    ASSERT_TRUE(one.ok()) << one.error();
+    EXPECT_EQ(one.commands()[0].kind, K::Key) << key;
+    EXPECT_EQ(one.commands()[0].text, key);
+  }
   EXPECT_EQ(c[13].text, "MainMenuLayer");
   EXPECT_EQ(c[14].text, "Level \"1\"\n日本");
 }
@@ -115,7 +121,7 @@ TEST(Script, NamesTheLineOfTheFirstMistake) {
       {"\n\ntap 1", "t.txt:3: tap takes a design point: tap X Y"},
       {"move 1 nan", "t.txt:1: move takes a design point: move X Y"},
       {"swipe 1 2 3 4 0", "t.txt:1: swipe: \"0\" is not a positive count of moves"},
-      {"key home", "t.txt:1: key knows one key: key back"},
+      {"key home", "t.txt:1: key takes one of: back, up, down, left, right, enter, tab, shift-tab"},
       {"quit now", "t.txt:1: quit takes no arguments"},
       {"assert title x", "t.txt:1: assert takes: assert scene ClassName, or assert label \"text\""},
       {"assert label \"open", "t.txt:1: a quote is not closed"},

@@ -7,11 +7,14 @@
 
 #include "GameSceneSupport.h"
 #include "IntegerObject.h"
+#include "KeypadDispatcher.h"
 #include "LabelTTF.h"
 #include "LevelLayer.h"
 #include "LevelSprite.h"
 #include "NotificationCenter.h"
 #include "ObjectDictionary.h"
+#include "QZButton.h"
+#include "QZDialog.h"
 #include "QZString.h"
 
 #include "QZLabelTTF.h"
@@ -656,6 +659,63 @@ TEST_P(TwoTapEntry, AStrayTapShowsItselfAndGivesWayToTheNextSwipe) {
   EXPECT_EQ(board->getPendingTap(), Point(-1, -1));
   EXPECT_EQ(board->getCurrentSelection(), nullptr);
   EXPECT_EQ(effectsPlayed("no.mp3"), 0);
+}
+
+// Without a pointer: the arrows move the cursor, Enter marks the first and then the last letter.
+TEST_P(TwoTapEntry, TheKeyboardCursorEntersAWordWithTwoPressesOfEnter) {
+  start();
+  ASSERT_TRUE(playUntilWaiting());
+  runner.stepSeconds(0.6f);
+  KeypadDispatcher& keys = Engine::get().keypad();
+  const std::string word = shownWords()[0];
+  Point a, b;
+  ASSERT_TRUE(board->locateWord(word, &a, &b));
+  auto moveTo = [&](Point tile) {
+    while (board->getCursorTile().x < tile.x) ASSERT_TRUE(keys.dispatchKey(NavigationKey::Right));
+    while (board->getCursorTile().x > tile.x) ASSERT_TRUE(keys.dispatchKey(NavigationKey::Left));
+    while (board->getCursorTile().y < tile.y) ASSERT_TRUE(keys.dispatchKey(NavigationKey::Down));
+    while (board->getCursorTile().y > tile.y) ASSERT_TRUE(keys.dispatchKey(NavigationKey::Up));
+  };
+  EXPECT_EQ(board->getCursorTile(), Point(-1, -1));
+  ASSERT_TRUE(keys.dispatchKey(NavigationKey::Left));
+  EXPECT_EQ(board->getCursorTile(), Point(0, 0)) << "the first press shows the cursor";
+  ASSERT_TRUE(keys.dispatchKey(NavigationKey::Up));
+  EXPECT_EQ(board->getCursorTile(), Point(0, 0)) << "the cursor stays on the board";
+  moveTo(a);
+  ASSERT_TRUE(keys.dispatchKey(NavigationKey::Enter));
+  EXPECT_EQ(board->getPendingTap(), a);
+  moveTo(b);
+  ASSERT_TRUE(keys.dispatchKey(NavigationKey::Enter));
+  runner.step();
+  EXPECT_FALSE(QZString::isArray(board->getGallery()->shownWords, word));
+  EXPECT_EQ(effectsPlayed("yes.mp3"), 1);
+  EXPECT_EQ(board->getCursorTile(), b);
+
+  // The settings dialog over the board takes the keys: Tab moves its focus, Enter presses the
+  // focused button; the board's cursor stays.
+  board->keyBackClicked();
+  runner.stepSeconds(1.0f);
+  QZDialog* settings = nullptr;
+  for (Node* child : board->getChildren())
+    if (auto* d = dynamic_cast<QZDialog*>(child)) settings = d;
+  ASSERT_NE(settings, nullptr);
+  std::vector<std::string> order;
+  for (int i = 0; i < 12 && (order.empty() || order.back() != "st_btnCancel"); ++i) {
+    ASSERT_TRUE(keys.dispatchKey(NavigationKey::Next));
+    ASSERT_NE(settings->focusedButton(), nullptr);
+    order.push_back(settings->focusedButton()->getUniqueName());
+  }
+  ASSERT_EQ(order.back(), "st_btnCancel") << "Tab reaches the close button";
+  EXPECT_TRUE(settings->focusedButton()->isFocused());
+  ASSERT_TRUE(keys.dispatchKey(NavigationKey::Previous));
+  EXPECT_EQ(settings->focusedButton()->getUniqueName(), order.size() > 1 ? order[order.size() - 2] : order.back());
+  ASSERT_TRUE(keys.dispatchKey(NavigationKey::Next));
+  EXPECT_EQ(board->getCursorTile(), b);
+  ASSERT_TRUE(keys.dispatchKey(NavigationKey::Enter));
+  runner.stepSeconds(1.5f);
+  EXPECT_TRUE(board->isActive()) << "Enter on the close button closed the dialog";
+  EXPECT_TRUE(keys.dispatchKey(NavigationKey::Right));
+  EXPECT_EQ(board->getCursorTile(), b + Point(b.x < 10 ? 1 : 0, 0));
 }
 
 INSTANTIATE_TEST_SUITE_P(Designs, TwoTapEntry, ::testing::Values(false, true),
