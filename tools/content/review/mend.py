@@ -19,7 +19,7 @@ never taken, for every row or for some rows (a colour word for a heart, an event
 abbreviation, a vague word), and spellings put right (PERGOSOTAN -> PEROSOTAN); a new picture
 takes its own panel's guesses, or its CLDR name when it has none. A row left without a word costs
 1000 (an achievement row 5000). Rows left without a word are emptied, new pictures first (they
-never keep the old picture's word), then rejected words, then qualifier words and long words, up
+never keep the old picture's word), then rejected or misspelt words, then qualifier words and long words, up
 to 60 a language (under 5 % of 1215); the rest keep their word with the verdict "kept".
 """
 import argparse
@@ -60,10 +60,6 @@ def fix_of(r, word, lang, fixes):
     key = sc.normalise(word, lang)
     return fixes.get((r, lang, key)) or fixes.get((None, lang, key))
 
-
-def rejected(r, word, lang, fixes):
-    fix = fix_of(r, word, lang, fixes)
-    return bool(fix) and not fix[0]
 
 
 def cldr_words(candidates, cps, k):
@@ -137,7 +133,7 @@ def assign_language(k, lang, before, guesses, new, hand, synonyms, candidates, f
         w = sc.normalise(out[r][0], lang)
         qualifier = any(g and g in w for g in (sc.normalise(x, lang) for x in out[r][4]))
         # a new picture never keeps the old picture's word; a word another row holds cannot stay
-        return (r not in new, w not in taken, not rejected(r, out[r][0], lang, fixes), r in achievements,
+        return (r not in new, w not in taken, not fix_of(r, out[r][0], lang, fixes), r in achievements,
                 not qualifier, -len(w))
     left.sort(key=worst_first)
     for i, r in enumerate(left):
@@ -148,7 +144,8 @@ def assign_language(k, lang, before, guesses, new, hand, synonyms, candidates, f
                                                  "word: never drawn in this language"]
                 continue
             fix = fix_of(r, old, lang, fixes)
-            why = f"{old} is rejected ({fix[1]})" if fix and not fix[0] else f"{old} is not among the guesses"
+            why = (f"{old} is rejected ({fix[1]})" if fix and not fix[0] else f"{old} is spelt {fix[0]} ({fix[1]})"
+                   if fix else f"{old} is not among the guesses")
             out[r][:4] = ["", "empty", old, f"{why} and every usable guess is another row's word: never drawn in "
                                             "this language"]
         elif r in new or sc.normalise(old, lang) in taken:
