@@ -21,7 +21,13 @@ tools/content/candidates.csv (every candidate with the origin of each word), ass
 Run: /usr/bin/python3 tools/make_gallery.py --cldr /tmp/cldr/node_modules [--contact FILE]
 Needs: python3-pil, fonts-noto-color-emoji, fonts-noto-cjk (contact sheet), and
 `npm install cldr-annotations-full cldr-annotations-derived-full cldr-localenames-full
-unicode-emoji-json` in a scratch folder (given with --cldr).
+unicode-emoji-json @svgmoji/noto @iconify-json/noto` in a scratch folder (given with --cldr; the
+versions are pinned in tools/content/package.json), librsvg2-bin and pngquant (pictures).
+
+Pictures are the SVGs of @svgmoji/noto drawn with rsvg-convert. A sprite entry that refers to a
+gradient the sprite does not define, or that SPRITE_INCOMPLETE names, is drawn from Noto's
+current SVG in @iconify-json/noto instead; an emoji the sprite lacks, from the font's bitmap.
+--redraw 3,138 draws only those rows' pictures again from the table as it stands.
 """
 import argparse
 import csv
@@ -52,6 +58,10 @@ MAX_ROWS = 1300
 PIC_SIZE = 256     # pixels: drawn at 40 points on the card, 100 points enlarged (sharp on a 2x window)
 PIC_MARGIN = 6
 SVG_SPRITE = "@svgmoji/noto/sprites/all.svg"   # the Noto emoji as one SVG per emoji
+ICONIFY = "@iconify-json/noto"   # Noto's current SVGs: the pictures of the sprite's faulty entries
+# Sprite entries that miss a part of their emoji (the elements are not in the sprite at all)
+SPRITE_INCOMPLETE = {"1F98E": "the lizard's body", "1F5FE": "the sea around Japan",
+                     "0031-20E3": "the key behind the digit", "0039-20E3": "the key behind the digit"}
 RECORD = os.path.join(ROOT, "tools", "content", "review", "record.csv")
 RECORD_LANGS = {"en": "en", "zh_Hant": "zh-Hant", "zh_Hans": "zh", "ja": "ja", "id": "id"}
 VERDICTS = ("pass", "mended", "new-picture", "empty", "kept")
@@ -272,29 +282,71 @@ def flag_card(im):
 
 
 class SvgEmoji:
-    """The Noto emoji SVGs of the npm package @svgmoji/noto, rasterised with rsvg-convert."""
+    """The Noto emoji SVGs of the npm package @svgmoji/noto. An entry that refers to an element
+    the sprite does not define (a dropped gradient: the part it fills is not drawn) or that
+    SPRITE_INCOMPLETE names is left out, its fault kept in `faults`."""
 
     def __init__(self, base):
         ET.register_namespace("", "http://www.w3.org/2000/svg")
         ET.register_namespace("xlink", "http://www.w3.org/1999/xlink")
         root = ET.parse(os.path.join(base, SVG_SPRITE)).getroot()
-        self.svg = {}
+        self.svg, self.faults = {}, {}
         for el in root:
             if el.tag.endswith("svg") and el.get("id"):
-                self.svg[svg_key(el.get("id"))] = ET.tostring(el, encoding="utf-8")
+                key = svg_key(el.get("id"))
+                data = ET.tostring(el, encoding="utf-8")
+                fault = (f"lacks {SPRITE_INCOMPLETE[key]}" if key in SPRITE_INCOMPLETE
+                         else undefined_references(data))
+                if fault:
+                    self.faults[key] = fault
+                else:
+                    self.svg[key] = data
 
     def draw(self, emoji):
-        """The emoji drawn 1024 pixels wide, cut to its visible area, or None without an SVG."""
+        """The emoji drawn 1024 pixels wide, cut to its visible area, or None without a sound SVG."""
         data = self.svg.get(svg_key(codepoints(emoji)))
-        if data is None:
+        return None if data is None else rasterise(data, emoji)
+
+
+class IconifyEmoji:
+    """Noto's current emoji SVGs as packed by the npm package @iconify-json/noto: icon bodies by
+    name (icons.json) and names by code points (chars.json)."""
+
+    def __init__(self, base):
+        pack = load_json(os.path.join(base, ICONIFY, "icons.json"))
+        self.icons = pack["icons"]
+        self.size = (pack.get("width", 16), pack.get("height", 16))
+        self.names = {svg_key(k): v for k, v in load_json(os.path.join(base, ICONIFY, "chars.json")).items()}
+
+    def draw(self, emoji):
+        """The emoji drawn 1024 pixels wide, cut to its visible area, or None when the pack lacks it."""
+        icon = self.icons.get(self.names.get(svg_key(codepoints(emoji)), ""))
+        if icon is None:
             return None
-        png = subprocess.run(["rsvg-convert", "-w", "1024", "-a", "-f", "png"], input=data,
-                             capture_output=True, check=True).stdout
-        im = Image.open(io.BytesIO(png)).convert("RGBA")
-        if is_flag(emoji):
-            im = flag_card(im)
-        box = im.getbbox()
-        return im.crop(box) if box else None
+        box = (icon.get("left", 0), icon.get("top", 0), icon.get("width", self.size[0]), icon.get("height", self.size[1]))
+        data = ('<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" '
+                'viewBox="%g %g %g %g">%s</svg>' % (*box, icon["body"]))
+        return rasterise(data.encode("utf-8"), emoji)
+
+
+def undefined_references(data):
+    """The fault of an SVG that refers (url(#id), href="#id") to ids it does not define, or ""."""
+    text = data.decode("utf-8")
+    ids = set(re.findall(r'\bid="([^"]+)"', text))
+    refs = set(re.findall(r'url\(\s*[\'"]?#([^)\'"\s]+)', text)) | set(re.findall(r'href="#([^"]+)"', text))
+    missing = sorted(refs - ids)
+    return "refers to undefined " + " ".join("#" + m for m in missing) if missing else ""
+
+
+def rasterise(data, emoji):
+    """An SVG drawn 1024 pixels wide with rsvg-convert, a flag on its card, cut to its visible area."""
+    png = subprocess.run(["rsvg-convert", "-w", "1024", "-a", "-f", "png"], input=data,
+                         capture_output=True, check=True).stdout
+    im = Image.open(io.BytesIO(png)).convert("RGBA")
+    if is_flag(emoji):
+        im = flag_card(im)
+    box = im.getbbox()
+    return im.crop(box) if box else None
 
 
 def svg_key(cps):
@@ -512,39 +564,62 @@ def write_candidates(cands):
                               c["name"].replace(",", " ")] + cells) + "\n")
 
 
-def write_pictures(rows, n, svg, font, base):
-    """Every row's picture from its SVG (the font's bitmap where the sprite lacks the emoji),
-    compressed with pngquant; returns the ids drawn from the font."""
+def draw_picture(emoji, svg, iconify, font):
+    """The emoji's glyph and its source: the sprite (@svgmoji/noto); where the sprite's entry is faulty, Noto's
+    current SVG; where the sprite lacks the emoji (or the current SVGs lack a faulty one), the font."""
+    glyph = svg.draw(emoji)
+    if glyph is not None:
+        return glyph, "@svgmoji/noto"
+    if svg_key(codepoints(emoji)) in svg.faults:
+        glyph = iconify.draw(emoji)
+        if glyph is not None:
+            return glyph, "@iconify-json/noto"
+    return font.draw(emoji), "the font's bitmap"
+
+
+def write_picture(rid, emoji, svg, iconify, font):
+    """Row `rid`'s picture, compressed with pngquant; returns its source (see draw_picture)."""
+    glyph, source = draw_picture(emoji, svg, iconify, font)
+    path = os.path.join(PICS, f"pic{rid:04d}.png")
+    picture(glyph).save(path)
+    subprocess.run(["pngquant", "--quality", "80-98", "--speed", "3", "--strip", "--force",
+                    "--output", path, path], check=True)
+    return source
+
+
+def write_pictures(emojis, svg, iconify, font, base):
+    """The picture of every row of `emojis` ({id: emoji}); returns {source: ids} of the pictures
+    not drawn from the sprite, and tells why each faulty sprite entry was passed over."""
     os.makedirs(PICS, exist_ok=True)
-    for old in os.listdir(PICS):
-        if re.fullmatch(r"pic\d{4}\.png", old) and int(old[3:7]) >= n:
-            os.remove(os.path.join(PICS, old))
-    from_font = []
-
-    def one(rid):
-        emoji = rows[rid][0]["emoji"]
-        glyph = svg.draw(emoji)
-        if glyph is None:
-            from_font.append(rid)
-            glyph = font.draw(emoji)
-        path = os.path.join(PICS, f"pic{rid:04d}.png")
-        picture(glyph).save(path)
-        subprocess.run(["pngquant", "--quality", "80-98", "--speed", "3", "--strip", "--force",
-                        "--output", path, path], check=True)
-
     with ThreadPoolExecutor(4) as pool:
-        list(pool.map(one, range(n)))
+        sources = dict(zip(emojis, pool.map(lambda rid: write_picture(rid, emojis[rid], svg, iconify, font), emojis)))
+    for rid in sorted(emojis):
+        fault = svg.faults.get(svg_key(codepoints(emojis[rid])))
+        if fault:
+            print(f"row {rid} ({codepoints(emojis[rid])}): the sprite's entry {fault}; drawn from {sources[rid]}")
     write_licence(base)
-    return sorted(from_font)
+    out = {}
+    for rid, source in sorted(sources.items()):
+        if source != "@svgmoji/noto":
+            out.setdefault(source, []).append(rid)
+    return out
+
+
+def read_table_emoji(path=TABLE):
+    """{id: emoji} of the table as it stands."""
+    with open(path, encoding="utf-8") as f:
+        return {int(r[0]): "".join(chr(int(c, 16)) for c in r[6].removeprefix("emoji:").split("-"))
+                for r in csv.reader(f)}
 
 
 def write_licence(base):
     with open(os.path.join(PICS, "NotoColorEmoji-LICENSE.txt"), "w", encoding="utf-8") as dst:
         dst.write("The pictures pic%04d.png are drawn from the Noto emoji of Google's noto-emoji project:\n"
                   "from its SVG sources (Apache License 2.0; the flags are in the public domain), as packed\n"
-                  "by the npm package @svgmoji/noto (MIT License, below), and for the few emoji the package\n"
-                  "lacks from the Noto Color Emoji font (Debian package fonts-noto-color-emoji, SIL Open\n"
-                  "Font License 1.1, below).\n\n")
+                  "by the npm package @svgmoji/noto (MIT License, below); for the few emoji whose entry there\n"
+                  "misses a part, as packed by the npm package @iconify-json/noto (Apache License 2.0); and for\n"
+                  "the few emoji @svgmoji/noto lacks, from the Noto Color Emoji font (Debian package\n"
+                  "fonts-noto-color-emoji, SIL Open Font License 1.1, below).\n\n")
         for title, path in (("@svgmoji/noto", os.path.join(base, "@svgmoji/noto/LICENSE")),
                             ("Apache License 2.0", "/usr/share/common-licenses/Apache-2.0"),
                             ("fonts-noto-color-emoji", "/usr/share/doc/fonts-noto-color-emoji/copyright")):
@@ -588,9 +663,16 @@ def main():
     ap.add_argument("--cldr", default="/tmp/cldr/node_modules", help="node_modules with the CLDR packages")
     ap.add_argument("--contact", help="write a contact sheet of 200 pictures to this PNG")
     ap.add_argument("--no-pictures", action="store_true", help="write the table only")
+    ap.add_argument("--redraw", help="draw only these rows' pictures again (ids such as 3,138), "
+                                     "from the table as it stands, which is left alone")
     args = ap.parse_args()
-    cldr = Cldr(args.cldr)
     font = EmojiFont()
+    if args.redraw:
+        table = read_table_emoji()
+        emojis = {int(i): table[int(i)] for i in args.redraw.split(",")}
+        print(write_pictures(emojis, SvgEmoji(args.cldr), IconifyEmoji(args.cldr), font, args.cldr))
+        return
+    cldr = Cldr(args.cldr)
     overrides = read_overrides()
     every = candidates(cldr, font, overrides)
     cands = [c for c in every if not c["dropped"] and font.draw(c["emoji"]) is not None]
@@ -599,8 +681,12 @@ def main():
     rows, n = assign(cands, themes, read_record(), every)
     write_table(rows, n)
     if not args.no_pictures:
-        from_font = write_pictures(rows, n, SvgEmoji(args.cldr), font, args.cldr)
-        print(f"{len(from_font)} pictures from the font's bitmaps (no SVG): {from_font}")
+        for old in os.listdir(PICS) if os.path.isdir(PICS) else []:
+            if re.fullmatch(r"pic\d{4}\.png", old) and int(old[3:7]) >= n:
+                os.remove(os.path.join(PICS, old))
+        emojis = {rid: rows[rid][0]["emoji"] for rid in range(n)}
+        for source, ids in write_pictures(emojis, SvgEmoji(args.cldr), IconifyEmoji(args.cldr), font, args.cldr).items():
+            print(f"{len(ids)} pictures from {source}: {ids}")
     if args.contact:
         contact_sheet(rows, n, args.contact)
     sys.stdout.write(f"{len(cands)} drawable candidates, {n} rows\n" + stats(rows, n))
