@@ -55,6 +55,20 @@ class Rates(unittest.TestCase):
             self.assertIn("1: DOGFACE  <- DOG|PUPPY", out)
             self.assertIn("2: BUS  <- ?", out)
 
+    def test_first_counts_only_the_first_guess(self):
+        with tempfile.TemporaryDirectory() as d:
+            table = os.path.join(d, "gallery.csv")
+            with open(table, "w", encoding="utf-8") as f:
+                f.write("0,KITTY,貓,猫,ネコ,KUCING,emoji:1F408\n")
+            guesses = os.path.join(d, "guesses.csv")
+            with open(guesses, "w", encoding="utf-8") as f:
+                f.write("row,en,zh_Hant,zh_Hans,ja,id\n0,CAT|KITTY,貓,猫,猫|ねこ,KUCING\n")
+            run = [sys.executable, SCORE, guesses, "--table", table]
+            self.assertIn("en       pass 100.0 %", subprocess.run(run, capture_output=True, text=True).stdout)
+            first = subprocess.run(run + ["--first"], capture_output=True, text=True).stdout
+            self.assertIn("en       pass   0.0 %  (0/1, 0 empty)", first)
+            self.assertIn("ja       pass 100.0 %", first)   # ネコ is the first guess 猫 in kana
+
     def test_refuses_guesses_for_rows_past_the_table(self):
         with tempfile.TemporaryDirectory() as d:
             table = os.path.join(d, "gallery.csv")

@@ -13,7 +13,7 @@ Usage: mend.py --before TABLE.csv --guesses GUESSES.csv [--new-guesses GUESSES.c
 
 Per language, the words are assigned to rows at the least total cost, no word twice (Japanese
 compared by reading): every word is a panel guess, the first preferred: W_RANK per rank below the
-first, and in English and Indonesian W_LEN per letter past the fourth, so a second guess wins only
+first, and in English and Indonesian W_LEN per letter past LEN_FREE, so a later guess wins only
 when it is much shorter (the row's own word only breaks a tie). --words (words.csv) lists words
 never taken, for every row or for some rows (a colour word for a heart, an event for a plane, an
 abbreviation, a vague word), and spellings put right (PERGOSOTAN -> PEROSOTAN); a new picture
@@ -36,11 +36,13 @@ import make_gallery as mg   # noqa: E402  (clean, svg_key, the candidate words)
 import score as sc          # noqa: E402  (normalise, readers)
 
 MG_LANGS = ["en", "zh-Hant", "zh", "ja", "id"]   # make_gallery's names of the five columns
-# cost of a guess (guess_cost): the rank weighs most, so a player's first word wins; the length
-# weights keep both Latin languages under six letters on average
+# cost of a guess (guess_cost): W_RANK per rank below the first and, in English and Indonesian,
+# W_LEN per letter past LEN_FREE. A later English guess wins when it is five letters shorter, a
+# later Indonesian guess when it is two letters shorter (Indonesian names are long): the least
+# weights that keep both languages under six letters on average
 W_RANK = 4.0
-LEN_FREE = {"en": 4, "id": 5}
-W_LEN = {"en": 0.9, "id": 2.1}
+LEN_FREE = {"en": 4, "id": 3}
+W_LEN = {"en": 0.9, "id": 2.03}
 UNMATCHED, UNMATCHED_ACHIEVEMENT = 1000.0, 5000.0
 EMPTY_BUDGET = 60
 
@@ -50,8 +52,7 @@ def fits(word, k):
 
 
 def guess_cost(word, rank, lang):
-    """A guess's cost: W_RANK per rank below the first, and in English and Indonesian W_LEN per
-    letter past the fourth."""
+    """A guess's cost: W_RANK per rank below the first, and W_LEN per letter past LEN_FREE."""
     return W_RANK * rank + W_LEN.get(lang, 0.0) * max(0, len(word) - LEN_FREE.get(lang, 0))
 
 

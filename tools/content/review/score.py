@@ -1,14 +1,15 @@
 #!/usr/bin/python3
 """Scores the picture table against a blind panel's guesses.
 
-Usage: score.py GUESSES.csv [GUESSES.csv ...] [--table assets/tables/gallery.csv] [--fails]
+Usage: score.py GUESSES.csv [GUESSES.csv ...] [--table assets/tables/gallery.csv] [--fails] [--first]
 
 GUESSES.csv has the header "row,en,zh_Hant,zh_Hans,ja,id"; each field holds up to three guesses
 separated by "|", "?" for a picture the reviewer could not name. A table word passes when, after
 normalisation, it equals one of the guesses or the pair is in synonyms.csv (beside this script).
 Empty table fields are never drawn, so they are counted apart and left out of the pass rate.
 Prints the pass rate per language over the rows the guesses cover, the same over the rows the
-achievements name, and with --fails every failing row and language.
+achievements name, and with --fails every failing row and language. With --first a word passes
+only when it is the reviewer's first guess (or its accepted synonym): what a player says first.
 """
 import argparse
 import csv
@@ -93,8 +94,9 @@ def achievement_rows():
         return {int(r) for a in json.load(f)["achievements"] for r in a["ids"]}
 
 
-def score(table, guesses, synonyms, rows):
-    """{lang: (passed, judged, empty, [failing row, ...])} over the given rows."""
+def score(table, guesses, synonyms, rows, first=False):
+    """{lang: (passed, judged, empty, [failing row, ...])} over the given rows; with `first` only
+    the first guess counts."""
     out = {}
     for k, lang in enumerate(LANGS):
         passed = judged = empty = 0
@@ -105,7 +107,7 @@ def score(table, guesses, synonyms, rows):
                 empty += 1
                 continue
             judged += 1
-            if passes(word, guesses[r][lang], lang, synonyms):
+            if passes(word, guesses[r][lang][:1] if first else guesses[r][lang], lang, synonyms):
                 passed += 1
             else:
                 fails.append(r)
@@ -118,6 +120,7 @@ def main():
     ap.add_argument("guesses", nargs="+")
     ap.add_argument("--table", default=os.path.join(ROOT, "assets", "tables", "gallery.csv"))
     ap.add_argument("--fails", action="store_true", help="list every failing row and language")
+    ap.add_argument("--first", action="store_true", help="only the first guess counts")
     args = ap.parse_args()
     table = read_table(args.table)
     guesses = read_guesses(args.guesses)
@@ -130,7 +133,7 @@ def main():
     achieved = sorted(set(rows) & achievement_rows())
     for title, subset in ((f"{len(rows)} rows", rows), (f"{len(achieved)} achievement rows", achieved)):
         print(title)
-        result = score(table, guesses, synonyms, subset)
+        result = score(table, guesses, synonyms, subset, args.first)
         for lang in LANGS:
             passed, judged, empty, fails = result[lang]
             rate = 100.0 * passed / judged if judged else 0.0
