@@ -44,6 +44,7 @@ W_RANK = 4.0
 LEN_FREE = {"en": 4, "id": 3}
 W_LEN = {"en": 0.9, "id": 2.03}
 UNMATCHED, UNMATCHED_ACHIEVEMENT = 1000.0, 5000.0
+HAND = -1000.0   # a hand decision always gets its word
 EMPTY_BUDGET = 60
 
 
@@ -75,7 +76,7 @@ def options(r, k, lang, before, guesses, new, hand, synonyms, candidates, fixes)
     gs = (guesses["new"].get(r) or {}).get(lang, []) if r in new else guesses["old"][r][lang]
     if (r, lang) in hand:
         word, why = hand[(r, lang)]
-        return gs, ({word: (0.0, why)} if word != "-" else {})
+        return gs, ({word: (HAND, why)} if word != "-" else {})
     out = {}
     rank = next((i for i, g in enumerate(gs) if sc.passes(old, [g], lang, synonyms)), None)
     if r not in new and rank is not None and not fix_of(r, old, lang, fixes):   # a respelt word is its fix
