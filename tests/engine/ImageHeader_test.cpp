@@ -7,6 +7,7 @@
 #include <iterator>
 #include <string>
 
+#include "AutoreleasePool.h"
 #include "Engine.h"
 #include "ImageHeader.h"
 #include "Log.h"
@@ -51,6 +52,7 @@ TEST(ImageHeader, ReadsTheAnnouncedSizeOfPngAndJpegAndNothingElse) {
   EXPECT_EQ((ImageHeader{ImageHeader::Format::Png, 4096, 4096}.refusal()), "");
   EXPECT_NE((ImageHeader{ImageHeader::Format::Png, 4097, 16}.refusal()), "");
   EXPECT_NE((ImageHeader{ImageHeader::Format::Jpeg, 16, 0}.refusal()), "");
+  AutoreleasePool::shared().drain();  // the textures made without a frame
 }
 
 TEST(ImageHeader, AnImageAnnouncingMorePixelsThanTheGameNeedsIsRefusedBeforeDecoding) {
@@ -61,6 +63,7 @@ TEST(ImageHeader, AnImageAnnouncingMorePixelsThanTheGameNeedsIsRefusedBeforeDeco
   EXPECT_EQ(Texture::createFromFile(kFixtures + "fonts.json"), nullptr);
   EXPECT_TRUE(log.contains("not a PNG or JPEG file"));
   EXPECT_NE(Texture::createFromFile(kFixtures + "green-9x4.jpg"), nullptr) << "a JPEG still loads";
+  AutoreleasePool::shared().drain();
 }
 
 }  // namespace
