@@ -106,7 +106,12 @@ void TextureCache::preload(const std::vector<std::string>& names) {
     // Paths are resolved here, on the engine's thread; only decoding runs on the worker.
     const std::string path = Engine::get().files().fullPathForFilename(name);
     if (path.empty()) continue;  // addImage logs it at first use
+#ifdef __EMSCRIPTEN__
+    // The browser build has no worker threads: the image is decoded at its first use.
+    pending_[name] = std::async(std::launch::deferred, &TextureCache::decode, path);
+#else
     pending_[name] = std::async(std::launch::async, &TextureCache::decode, path);
+#endif
   }
 }
 

@@ -12,12 +12,14 @@
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, const GLView& view) : renderer_(renderer), view_(view) {
   batch_.reserve(6 * 2048);
+#ifndef __EMSCRIPTEN__  // a page draws on the browser's animation frames, which wait for the display
   SDL_RendererInfo info{};
   if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 && std::strncmp(info.name, "opengl", 6) == 0 &&
       !(info.flags & SDL_RENDERER_PRESENTVSYNC)) {
     // The renderer's context is current while it is the only one (as in the player).
     finish_ = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
   }
+#endif
 }
 
 SdlRenderer::~SdlRenderer() {
