@@ -21,6 +21,8 @@ const VIEWPORTS = {
 };
 
 const mb = (n) => (n / 1048576).toFixed(2) + ' MB';
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const SETTLE_MS = 5000;
 const median = (xs) => xs.slice().sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
 // Animation frames the page gets in three seconds.
@@ -78,13 +80,18 @@ async function main() {
       }
       times.push(Date.now() - start);
     }
+    // Each screen is measured after it has settled (its first seconds upload the textures).
+    await sleep(SETTLE_MS);
     const menu = await fps(page);
     await page.evaluate(() => window.orvelle.run(
       'tap-node mm_btnPlay\nwait 0.5s\ntap-node hp_btnPlay\nwait 0.5s\nwait-play\nwait 1s'));
+    const boardFirst = await fps(page);
+    await sleep(SETTLE_MS);
     const board = await fps(page);
     await context.close();
     console.log(`${name}: load to menu ${median(times)} ms (median of ${loads}), ` +
-                `menu ${menu.toFixed(1)} fps, board ${board.toFixed(1)} fps`);
+                `menu ${menu.toFixed(1)} fps, board ${board.toFixed(1)} fps ` +
+                `(${boardFirst.toFixed(1)} fps in its first 3 s)`);
   }
   await browser.close();
   server.close();
