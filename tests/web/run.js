@@ -21,9 +21,8 @@ const site = path.resolve(args.site || 'build-web/site');
 const shots = args.shots || fs.mkdtempSync(path.join(os.tmpdir(), 'orvelle-web-shots-'));
 fs.mkdirSync(shots, { recursive: true });
 
-// Flows run at one device pixel per CSS pixel: in its first seconds on a 2x phone screen the board
-// draws at a frame or two a second in SwiftShader (software WebGL), while its textures go up; the
-// sharpness check uses PHONE_2X on the menu.
+// Flows run at one device pixel per CSS pixel, a quarter of the pixels SwiftShader (software
+// WebGL, on the CPU) fills at 2x; the sharpness check uses PHONE_2X on the menu.
 const PHONE = { width: 390, height: 844, deviceScaleFactor: 1, isMobile: true, hasTouch: true };
 const PHONE_2X = { ...PHONE, deviceScaleFactor: 2 };
 const DESKTOP = { width: 1280, height: 800, deviceScaleFactor: 1 };
