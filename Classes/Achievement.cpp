@@ -210,12 +210,12 @@ std::string Achievement::unlockedAchievementTitle(int row) const {
 
 std::string Achievement::wordOfPicture(int pictureId, int column) const {
   if (!galleryTable_ || pictureId < 0 || static_cast<size_t>(pictureId) >= galleryTable_->count()) {
-    logLine("Achievement: picture id %d is not in the gallery table", pictureId);
+    logMessage(LogLevel::Error, "Achievement", "Achievement: picture id %d is not in the gallery table", pictureId);
     return "";
   }
   auto* fields = galleryTable_->at<ObjectArray>(static_cast<size_t>(pictureId));
   if (!fields || column < 0 || static_cast<size_t>(column) >= fields->count()) {
-    logLine("Achievement: gallery row %d has no column %d", pictureId, column);
+    logMessage(LogLevel::Error, "Achievement", "Achievement: gallery row %d has no column %d", pictureId, column);
     return "";
   }
   auto* word = fields->at<StringObject>(static_cast<size_t>(column));
@@ -267,7 +267,7 @@ void Achievement::unlockAchievementWithGallery(Node* layer, int pictureId) {
 
 void Achievement::recordStatusAndPopUpWithLayer(Node* layer, int row) {
   if (row < 0 || row >= kAchievementCount) {
-    logLine("Achievement: row %d is not in the table", row);
+    logMessage(LogLevel::Error, "Achievement", "Achievement: row %d is not in the table", row);
     return;
   }
   if (unlockedFlags_[row]) return;
@@ -280,7 +280,7 @@ void Achievement::recordStatusAndPopUpWithLayer(Node* layer, int row) {
   lastPopUpStart_ = t + delay;
 
   if (!layer) {
-    logLine("Achievement: \"%s\" unlocked without a layer for its pop-up", kTable[row].title);
+    logMessage(LogLevel::Error, "Achievement", "Achievement: \"%s\" unlocked without a layer for its pop-up", kTable[row].title);
     return;
   }
   showPopUp(layer, row, static_cast<float>(delay));

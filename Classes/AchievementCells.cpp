@@ -50,7 +50,7 @@ bool AchievementCells::init() {
 void AchievementCells::setupRows() {
   Achievement* achievements = Achievement::sharedManager();
   if (!achievements || !loader_) {
-    logLine("AchievementCells: no achievements or no level to make the rows from");
+    logMessage(LogLevel::Error, "AchievementCells", "AchievementCells: no achievements or no level to make the rows from");
     return;
   }
   QZUtil* util = QZUtil::sharedManager();

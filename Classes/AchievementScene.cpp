@@ -57,7 +57,7 @@ void AchievementScene::setupBackground() {
     table->setDataSource(cells);
     table->reloadData();
   } else {
-    logLine("AchievementScene: the level has no table view ac_itemList");
+    logMessage(LogLevel::Error, "AchievementScene", "AchievementScene: the level has no table view ac_itemList");
   }
   if (LevelSprite* info = loader_->spriteWithUniqueName("infoText")) {
     const bool none = !achievements || achievements->unlockedAchievementCount() == 0;

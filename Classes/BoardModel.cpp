@@ -273,7 +273,7 @@ void BoardModel::setupGameBoard() {
 
 void BoardModel::setBoardSize(int rows, int cols) {
   if (rows < 1 || rows > kMaxSide || cols < 1 || cols > kMaxSide)
-    logLine("Board size %d x %d out of range, kept within 1 ... %d", cols, rows, kMaxSide);
+    logMessage(LogLevel::Warning, "BoardModel", "Board size %d x %d out of range, kept within 1 ... %d", cols, rows, kMaxSide);
   boardRows = std::clamp(rows, 1, kMaxSide);
   boardCols = std::clamp(cols, 1, kMaxSide);
 }
@@ -310,7 +310,7 @@ int BoardModel::packWords(ObjectArray* words, bool placed[kMaxWords]) {
   Workspace& w = *work_;
   int wordTotal = words ? static_cast<int>(words->count()) : 0;
   if (wordTotal > kMaxWords) {
-    logLine("placeWords: %d words handed over, only the first %d are used", wordTotal, kMaxWords);
+    logMessage(LogLevel::Warning, "BoardModel", "placeWords: %d words handed over, only the first %d are used", wordTotal, kMaxWords);
     wordTotal = kMaxWords;
   }
 
@@ -526,7 +526,7 @@ bool BoardModel::placeWords(ObjectArray* words) {
   int total = words ? static_cast<int>(std::min<size_t>(words->count(), kMaxWords)) : 0;
   if (total < needed) needed = total;  // a short list can never reach the level's minimum
   if (placedCount < needed) {
-    logLine("Only %d words were packed", placedCount);
+    logMessage(LogLevel::Warning, "BoardModel", "Only %d words were packed", placedCount);
     return false;
   }
   discardUnplaced(words, placed);
@@ -548,7 +548,7 @@ void BoardModel::discardUnplaced(ObjectArray* words, const bool placed[kMaxWords
 ObjectArray* BoardModel::fillGameBoard() {
   stats_ = BoardGenerationStats();
   if (!source_) {
-    logLine("fillGameBoard: no word source");
+    logMessage(LogLevel::Error, "BoardModel", "fillGameBoard: no word source");
     return nullptr;
   }
   GameParams* params = GameParams::sharedManager();
@@ -562,11 +562,11 @@ ObjectArray* BoardModel::fillGameBoard() {
     if (tries > kMaxTries) {
       if (stats_.lists >= kMaxLists) {
         // Give up rather than loop for ever: keep the words that the last try placed.
-        logLine("Board generation gave up after %d lists; the last try is kept", stats_.lists);
+        logMessage(LogLevel::Error, "BoardModel", "Board generation gave up after %d lists; the last try is kept", stats_.lists);
         discardUnplaced(words, lastPlaced_);
         break;
       }
-      logLine("too many tries, get a new list");
+      logMessage(LogLevel::Debug, "BoardModel", "too many tries, get a new list");
       words = source_->genNewPictures(minWords, wordCount);
       ++stats_.lists;
       tries = 1;
@@ -577,7 +577,7 @@ ObjectArray* BoardModel::fillGameBoard() {
   }
   stats_.placed = words ? static_cast<int>(words->count()) : 0;
   stats_.sharedLetters = packShared_;
-  logLine("Words packed after %d try", tries);
+  logMessage(LogLevel::Debug, "BoardModel", "Words packed after %d try", tries);
   saveUsedWordList(words);
   fillBoardSpaces();
   return words;
@@ -658,7 +658,7 @@ std::string BoardModel::boardString() const {
 bool BoardModel::loadBoardFromString(const std::string& text) {
   const int cells = boardRows * boardCols;
   auto reject = [&](const char* why) {
-    logLine("Saved board rejected (%s); the level starts fresh", why);
+    logMessage(LogLevel::Error, "BoardModel", "Saved board rejected (%s); the level starts fresh", why);
     resetBoardInfo();
     resetTileUsage();
     return false;

@@ -39,14 +39,14 @@ void DebugCells::setup() {
   ObjectArray* table = QZCSVFileReader::readFile("gallery", true);
   if (!table || !loader_) {
     if (table) table->release();
-    logLine("DebugCells: no gallery table or no level to make the rows from");
+    logMessage(LogLevel::Error, "DebugCells", "DebugCells: no gallery table or no level to make the rows from");
     return;
   }
   QZUtil* util = QZUtil::sharedManager();
   for (size_t i = 0; i < table->count(); ++i) {
     auto* row = table->at<ObjectArray>(i);
     const size_t columns = row ? row->count() : 0;
-    if (columns != kColumns) logLine("!!! gallery.csv: problem on row %d detected !!!", static_cast<int>(i));
+    if (columns != kColumns) logMessage(LogLevel::Error, "DebugCells", "!!! gallery.csv: problem on row %d detected !!!", static_cast<int>(i));
     if (columns < kFewestColumns) continue;  // too short to show: logged above and left out
     LevelSprite* cell = loader_->createSpriteWithName("db_item", "debug", "debug.pshs");
     if (!cell) continue;
@@ -89,11 +89,11 @@ void DebugCells::setup() {
       image->setPosition(Point(0.9f * w, 0.5f * h));
       cell->addChild(image);
     } else {
-      logLine("picture %d not found!", picture);
+      logMessage(LogLevel::Error, "DebugCells", "picture %d not found!", picture);
     }
 
     const std::string japanese = field(row, 4);
-    logLine("T Chinese %s Real Length = %d First Character %s Second Character %s", japanese.c_str(),
+    logMessage(LogLevel::Debug, "DebugCells", "T Chinese %s Real Length = %d First Character %s Second Character %s", japanese.c_str(),
             QZString::lengthOf(japanese), QZString::characterAtIndex(japanese, 0).c_str(),
             QZString::characterAtIndex(japanese, 1).c_str());
     cells->addObject(cell);

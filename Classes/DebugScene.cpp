@@ -38,7 +38,7 @@ bool DebugScene::init() {
 void DebugScene::setupBackground() {
   auto* table = loader_ ? dynamic_cast<QZTableView*>(loader_->spriteWithUniqueName("db_itemList")) : nullptr;
   if (!table) {
-    logLine("DebugScene: the level has no table view db_itemList");
+    logMessage(LogLevel::Error, "DebugScene", "DebugScene: the level has no table view db_itemList");
     return;
   }
   DebugCells* cells = DebugCells::alloc(loader_);

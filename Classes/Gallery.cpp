@@ -153,7 +153,7 @@ ObjectArray* Gallery::genNewPictures(int /*minimum*/, int count) {
   int wanted = count;
   if (static_cast<int>(distinct.size()) < count) {
     wanted = static_cast<int>(distinct.size());
-    logLine("Gallery: only %d usable words of %d in language %d", wanted, count, languageColumn());
+    logMessage(LogLevel::Warning, "Gallery", "Gallery: only %d usable words of %d in language %d", wanted, count, languageColumn());
     totalWords = wanted;
   }
 
@@ -203,7 +203,7 @@ std::string Gallery::getARandomChar() {
     std::string w = wordOfRow(r);
     if (!w.empty()) return QZString::characterAtIndex(w, 0);
   }
-  logLine("Gallery: no word in language %d for a filler letter", languageColumn());
+  logMessage(LogLevel::Error, "Gallery", "Gallery: no word in language %d for a filler letter", languageColumn());
   return "?";
 }
 
@@ -221,7 +221,7 @@ LevelSprite* Gallery::createGraphicFrame(int id, const std::string& word, int sl
   QZUtil* util = QZUtil::sharedManager();
   LevelSprite* frame = loader_ ? loader_->createSpriteWithName("gp_picFrame", "gp", "gp.pshs") : sheetSprite("gp_picFrame");
   if (!frame) {
-    logLine("Gallery: no frame for picture %d", id);
+    logMessage(LogLevel::Error, "Gallery", "Gallery: no frame for picture %d", id);
     return nullptr;
   }
   frame->setPosition(positionOfPicAt(slot) + util->_QZdistWH(100, 0));
@@ -242,7 +242,7 @@ LevelSprite* Gallery::createGraphicFrame(int id, const std::string& word, int sl
     if (waitingPictures_.empty()) schedule(selector_float(Gallery::attachArrivedPictures), 0.05f);
     waitingPictures_.emplace_back(RefPtr<LevelSprite>(frame), file);
   } else {
-    logLine("PIC IMAGE NOT FOUND, ID = %d", id);
+    logMessage(LogLevel::Error, "Gallery", "PIC IMAGE NOT FOUND, ID = %d", id);
   }
 
   if (LevelSprite* plate = sheetSprite("gp_firstLetterPlate")) {
@@ -267,7 +267,7 @@ LevelSprite* Gallery::createGraphicFrame(int id, const std::string& word, int sl
 void Gallery::attachPicture(LevelSprite* frame, const std::string& file) {
   Sprite* picture = Sprite::create(file);
   if (!picture) {
-    logLine("PIC IMAGE NOT READABLE: %s", file.c_str());
+    logMessage(LogLevel::Error, "Gallery", "PIC IMAGE NOT READABLE: %s", file.c_str());
     return;
   }
   const Size size = frame->getContentSize();
@@ -400,7 +400,7 @@ void Gallery::btnTouchBegin(TouchInfo* touch) {
       if (frame == touched && frame->getScale() <= util->_QZscale(1)) {
         frame->stopAllActions();
         const std::string& word = shownWords->at<StringObject>(i)->getString();
-        logLine("Touched the %d pic (%s)", static_cast<int>(i), word.c_str());
+        logMessage(LogLevel::Debug, "Gallery", "Touched the %d pic (%s)", static_cast<int>(i), word.c_str());
         reorderChild(frame, kFrameRaisedZ);
         frame->setAnchorPoint(i == 0 ? Point(0.2f, 1) : i == kSlots - 1 ? Point(0.8f, 1) : Point(0.5f, 1));
         if (Node* plate = frame->getChildByTag(kTagFirstLetterPlate)) plate->setVisible(true);
@@ -489,7 +489,7 @@ bool Gallery::loadPictures() {
   resetAllPicObjects();
   std::vector<int> shown, pending;
   if (!readSavedLists(totalWords, shown, pending)) {
-    logLine("Gallery: the saved picture lists are damaged; not restored");
+    logMessage(LogLevel::Error, "Gallery", "Gallery: the saved picture lists are damaged; not restored");
     totalWords = 0;
     return false;
   }

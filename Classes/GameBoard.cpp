@@ -163,19 +163,19 @@ void GameBoard::fsmLoadTilesFromSaveOnEnter() {
   std::vector<int> shown, pending;
   int total = 0;
   if (sound && !gallery_->readSavedLists(total, shown, pending)) {
-    logLine("GameBoard: the saved picture lists are damaged");
+    logMessage(LogLevel::Error, "GameBoard", "GameBoard: the saved picture lists are damaged");
     sound = false;
   }
   if (sound) {
     for (const std::vector<int>* ids : {&shown, &pending})
       for (int id : *ids)
         if (!board_.searchBoardForWord(gallery_->wordOfRow(id))) {
-          logLine("GameBoard: saved picture %d is not on the saved board", id);
+          logMessage(LogLevel::Error, "GameBoard", "GameBoard: saved picture %d is not on the saved board", id);
           sound = false;
         }
   }
   if (!sound) {
-    logLine("GameBoard: the saved game cannot be restored; a new board is generated");
+    logMessage(LogLevel::Error, "GameBoard", "GameBoard: the saved game cannot be restored; a new board is generated");
     player_->clearGameSave();
     board_.resetBoardInfo();
     board_.resetTileUsage();
@@ -225,7 +225,7 @@ void GameBoard::fsmLevelUpOnExecute(float) {
   if (boardNode_) boardNode_->setVisible(false);
   // The finished level's count ("19/19") goes with its board; the next level shows its own.
   setLabelText(progressLabel_, "");
-  logLine("Show LO dialog");
+  logMessage(LogLevel::Debug, "GameBoard", "Show LO dialog");
   if (LevelOverDialog* dialog = LevelOverDialog::initWithTarget(this, selector_object(GameBoard::levelOverClicked)))
     addChild(dialog, 200);
 }
@@ -270,7 +270,7 @@ void GameBoard::gameWillResume() {
 }
 
 void GameBoard::saveGameState(RefCounted*) {
-  logLine("saveGameState");
+  logMessage(LogLevel::Debug, "GameBoard", "saveGameState");
   if (!fsm_ || !fsm_->isStateActive("fsmGameInProgress") || board_.boardLetters[0][0].empty()) return;
   gallery_->savePictures();
   Selection::saveAnchorList();
@@ -280,11 +280,11 @@ void GameBoard::saveGameState(RefCounted*) {
 }
 
 void GameBoard::galleryHintClicked(RefCounted* dictionary) {
-  logLine("galleryHintClicked");
+  logMessage(LogLevel::Debug, "GameBoard", "galleryHintClicked");
   auto* d = dynamic_cast<ObjectDictionary*>(dictionary);
   auto* word = d ? dynamic_cast<StringObject*>(d->objectForKey("picName")) : nullptr;
   if (!word) return;
-  logLine("picName = %s", word->c_str());
+  logMessage(LogLevel::Debug, "GameBoard", "picName = %s", word->c_str());
   // Hints are for the board in play only.
   if (!fsm_ || !fsm_->isStateActive("fsmGameInProgress")) return;
   // The hint is spent before the word is played, so that the save of the found word holds it.
@@ -335,7 +335,7 @@ void GameBoard::gameSettingsDialogClosed(RefCounted* name) {
 void GameBoard::goToMainMenu() {
   Scene* menu = mainMenuSceneFactory ? mainMenuSceneFactory() : nullptr;
   if (!menu) {
-    logLine("GameBoard: no main menu to go to");
+    logMessage(LogLevel::Error, "GameBoard", "GameBoard: no main menu to go to");
     return;
   }
   Engine::get().director().replaceScene(menu);

@@ -99,7 +99,7 @@ void GameBoard::setupBackground() {
   }
   lettersLabel_ = getLoader() ? getLoader()->spriteWithUniqueName("spelt") : nullptr;
   progressLabel_ = getLoader() ? getLoader()->spriteWithUniqueName("score") : nullptr;
-  if (!lettersLabel_ || !progressLabel_) logLine("GameBoard: the level has no \"spelt\" or \"score\" label");
+  if (!lettersLabel_ || !progressLabel_) logMessage(LogLevel::Error, "GameBoard", "GameBoard: the level has no \"spelt\" or \"score\" label");
   setLabelText(progressLabel_, "0/0");
   showLevelNumber();
   QZHideUIElements("test_next", "test_fastforward", "test_previous", "test_rewind", "test_ok", "test_cancel", nullptr);

@@ -61,7 +61,7 @@ std::string GameBoard::spellFromPos(Point a, Point b) const {
     if (x < 0 || y < 0 || x >= board_.boardCols || y >= board_.boardRows) break;
     word += board_.boardLetters[x][y];
   }
-  logLine("Spelt: %s", word.c_str());
+  logMessage(LogLevel::Debug, "GameBoard", "Spelt: %s", word.c_str());
   return word;
 }
 
@@ -173,7 +173,7 @@ void GameBoard::tapEnded() {
     pendingTap_ = touchStart_;
     return;
   }
-  logLine("SPELL OK");
+  logMessage(LogLevel::Debug, "GameBoard", "SPELL OK");
   spellCorrect(id, touchStart_, touchStart_);
   spellSelectionCleanUp();
 }
@@ -240,11 +240,11 @@ void GameBoard::touchFromPos(Point a, Point b) {
     const std::string word = spellFromPos(a, b);
     const int id = gallery_->scoreWordBeingShown(word);
     if (id < 0) {
-      logLine("SPELL WRONG");
+      logMessage(LogLevel::Debug, "GameBoard", "SPELL WRONG");
       QZMusicBox::sharedEngine()->playEffect("no.mp3");
       detachSelectionAndFade();
     } else {
-      logLine("SPELL OK");
+      logMessage(LogLevel::Debug, "GameBoard", "SPELL OK");
       spellCorrect(id, a, b);
     }
   } else {

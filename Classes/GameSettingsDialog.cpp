@@ -48,7 +48,7 @@ void GameSettingsDialog::setupDialog() {
   if (bar)
     bar->setValue(Player::sharedPlayer()->sfxVolume);
   else
-    logLine("GameSettingsDialog: slide bar st_sfxBar not found");
+    logMessage(LogLevel::Error, "GameSettingsDialog", "GameSettingsDialog: slide bar st_sfxBar not found");
   showControlEffect();
 }
 

@@ -82,7 +82,7 @@ void HelpScene::showPage() {
   for (const char* name : page.pictures) {
     if (!name) continue;
     if (LevelSprite* sprite = loader_->spriteWithUniqueName(name)) sprite->setVisible(true);
-    else logLine("HelpScene: the level has no sprite %s", name);
+    else logMessage(LogLevel::Error, "HelpScene", "HelpScene: the level has no sprite %s", name);
   }
   if (page.moveHand) {
     if (LevelSprite* hand = loader_->spriteWithUniqueName("hp_hand")) {

@@ -69,7 +69,7 @@ void LevelOverDialog::setupDialog() {
     header->setString(QZString::stringWithFormat(LocalizedString("Level %d Complete!", "").c_str(), player_->statGameLevel));
   auto counter = [loader](const char* name) -> QZScoreCounter* {
     auto* c = loader ? dynamic_cast<QZScoreCounter*>(loader->spriteWithUniqueName(name)) : nullptr;
-    if (!c) logLine("LevelOverDialog: score counter %s not found", name);
+    if (!c) logMessage(LogLevel::Error, "LevelOverDialog", "LevelOverDialog: score counter %s not found", name);
     return c;
   };
   totalCounter_ = counter("totalScore");
@@ -88,7 +88,7 @@ void LevelOverDialog::setupDialog() {
     auto* text = fields && fields->count() > 0 ? fields->at<StringObject>(0) : nullptr;
     titleText_ = text ? text->getString() : "";
   } else {
-    logLine("LevelOverDialog: the Titles table is empty");
+    logMessage(LogLevel::Error, "LevelOverDialog", "LevelOverDialog: the Titles table is empty");
   }
   if (titles) titles->release();
   auto* title = loader ? dynamic_cast<QZLabelTTF*>(loader->spriteWithUniqueName("title")) : nullptr;
@@ -96,7 +96,7 @@ void LevelOverDialog::setupDialog() {
     title->setString(titleText_);
     if (player_->statGameLevel % kLevelsPerTitle == 1) blinkAndShow("title");
   } else {
-    logLine("LevelOverDialog: label title not found");
+    logMessage(LogLevel::Error, "LevelOverDialog", "LevelOverDialog: label title not found");
   }
 
   playParticle();
@@ -186,7 +186,7 @@ void LevelOverDialog::blinkAndShow(const char* uniqueName) {
   LevelLoader* loader = getLoader();
   LevelSprite* sprite = loader ? loader->spriteWithUniqueName(uniqueName) : nullptr;
   if (!sprite) {
-    logLine("LevelOverDialog: sprite %s not found", uniqueName);
+    logMessage(LogLevel::Error, "LevelOverDialog", "LevelOverDialog: sprite %s not found", uniqueName);
     return;
   }
   sprite->runAction(Sequence::create({Blink::create(kBlinkSeconds, kBlinkTimes), Show::create()}));

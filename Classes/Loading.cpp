@@ -93,7 +93,7 @@ void Loading::loadResources(float) {
       LevelSprite* fade = loader_ ? loader_->spriteWithUniqueName("fadeOut") : nullptr;
       if (!fade) {
         // Without the curtain the menu still has to come.
-        logLine("Loading: the level has no sprite fadeOut");
+        logMessage(LogLevel::Error, "Loading", "Loading: the level has no sprite fadeOut");
         runAction(Sequence::create({DelayTime::create(kFadeSeconds), CallFunc::create(this, selector_void(Loading::loadMainMenu))}));
         break;
       }

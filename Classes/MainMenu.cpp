@@ -123,7 +123,7 @@ void MainMenu::setupBackground() {
   if (ParticleSystem* ring = ParticleSystem::create("whiteRing.plist")) {
     ring->setScale(QZUtil::sharedManager()->_QZParticleScale(1));
     if (LevelLayer* main = loader_ ? loader_->layerWithUniqueName("MAIN_LAYER") : nullptr) main->addChild(ring, kRingZ);
-    else logLine("MainMenu: the level has no layer MAIN_LAYER for the white ring");
+    else logMessage(LogLevel::Error, "MainMenu", "MainMenu: the level has no layer MAIN_LAYER for the white ring");
   }
 }
 
@@ -241,7 +241,7 @@ void MainMenu::registerWithTouchDispatcher() { Engine::get().touch().addTargeted
 
 bool MainMenu::touchBegan(Touch* touch) {
   swipeStart_ = touch->getLocation();
-  logLine("%f %f", swipeStart_.x, swipeStart_.y);
+  logMessage(LogLevel::Debug, "MainMenu", "%f %f", swipeStart_.x, swipeStart_.y);
   LevelSprite* area = loader_ ? loader_->spriteWithUniqueName("langTouch") : nullptr;
   if (area && area->getParent()) {
     // The area's box is in its level layer's space; the touch is in the screen's.

@@ -98,13 +98,13 @@ class Worker {
       try {
         thread_ = std::thread([this] { run(); });
       } catch (const std::system_error& error) {
-        logLine("PictureDownloader: cannot start the download thread: %s", error.what());
+        logMessage(LogLevel::Error, "PictureDownloader", "PictureDownloader: cannot start the download thread: %s", error.what());
         return false;
       }
     }
     for (const std::string& id : job->ids) {
       if (!waiting_.insert(job->directory + "/" + id).second) {
-        logLine("PictureDownloader: %s is already queued; not queued again", id.c_str());
+        logMessage(LogLevel::Debug, "PictureDownloader", "PictureDownloader: %s is already queued; not queued again", id.c_str());
         continue;
       }
       job->pending.fetch_add(1);
@@ -172,7 +172,7 @@ class Worker {
     }
     FILE* file = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
     if (!file) {
-      logLine("PictureDownloader: cannot write into %s: %s", job.directory.c_str(), std::strerror(errno));
+      logMessage(LogLevel::Error, "PictureDownloader", "PictureDownloader: cannot write into %s: %s", job.directory.c_str(), std::strerror(errno));
       if (fd >= 0) ::close(fd);
       return;
     }
@@ -206,7 +206,7 @@ class Worker {
                          std::strstr(effective, ".jpg") != nullptr;
     if (!picture || !makeRoom(job.directory, id + ".jpg", sink.written, job.folderLimit) ||
         std::rename(tmpPath.c_str(), jpgPath.c_str()) != 0) {
-      if (picture) logLine("PictureDownloader: no room for the picture of %s", id.c_str());
+      if (picture) logMessage(LogLevel::Warning, "PictureDownloader", "PictureDownloader: no room for the picture of %s", id.c_str());
       ::unlink(tmpPath.c_str());
     }
   }
@@ -234,7 +234,7 @@ PictureDownloader* PictureDownloader::loadFacebookPicture([[maybe_unused]] const
                                                           [[maybe_unused]] int count) {
 #ifdef __EMSCRIPTEN__
   // A page cannot fetch from the picture host (no CORS headers there): downloads are off.
-  logLine("PictureDownloader: picture downloads are off in the browser");
+  logMessage(LogLevel::Info, "PictureDownloader", "PictureDownloader: picture downloads are off in the browser");
   return nullptr;
 #else
   // curl's global set-up is not thread-safe; do it once, here on the caller's thread.
@@ -247,14 +247,14 @@ PictureDownloader* PictureDownloader::loadFacebookPicture([[maybe_unused]] const
   size_t taken = std::min<size_t>(static_cast<size_t>(std::clamp(count, 0, kMaxIds)), ids.size());
   if (job->directory.empty() && taken > 0) {
     // "/" + id would put the files at the top of the file system.
-    logLine("PictureDownloader: no target folder given; nothing is downloaded");
+    logMessage(LogLevel::Warning, "PictureDownloader", "PictureDownloader: no target folder given; nothing is downloaded");
     taken = 0;
   }
   for (size_t i = 0; i < taken; ++i) {
     if (isSafeId(ids[i])) {
       job->ids.push_back(ids[i]);
     } else {
-      logLine("PictureDownloader: skipping the user id \"%s\" (only letters, digits, _ and - are fetched)",
+      logMessage(LogLevel::Warning, "PictureDownloader", "PictureDownloader: skipping the user id \"%s\" (only letters, digits, _ and - are fetched)",
               ids[i].c_str());
     }
   }

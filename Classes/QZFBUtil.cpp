@@ -192,7 +192,7 @@ std::int64_t QZFBUtil::giftTime(const std::string& key) {
   std::int64_t seconds = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
   if (error != std::errc() || end != text.data() + text.size()) {
-    logLine("QZFBUtil: gift time %s is not a number: %s", key.c_str(), text.c_str());
+    logMessage(LogLevel::Warning, "QZFBUtil", "QZFBUtil: gift time %s is not a number: %s", key.c_str(), text.c_str());
     return 0;
   }
   return seconds;
@@ -231,14 +231,14 @@ bool QZFBUtil::isAllowToReceive(const std::string& uid, REQUEST_TYPE type) const
 }
 
 void QZFBUtil::fbOnLoadedScores() {
-  logLine("fbOnLoadedScores");
+  logMessage(LogLevel::Debug, "QZFBUtil", "fbOnLoadedScores");
   const std::string text = JavaBridge::current().scoresResponse();
-  logLine("string from Java: %s", text.c_str());
+  logMessage(LogLevel::Debug, "QZFBUtil", "string from Java: %s", text.c_str());
   Json::Value root;
   const Json::Value* data = nullptr;
   if (!parseReply(text, root)) return;
   if (!requiredDataArray(root, data)) {
-    logLine("fbOnLoadedScores: the reply has no \"data\" array; reply ignored");
+    logMessage(LogLevel::Warning, "QZFBUtil", "fbOnLoadedScores: the reply has no \"data\" array; reply ignored");
     return;
   }
   if (data->empty()) {
@@ -256,7 +256,7 @@ void QZFBUtil::fbOnLoadedScores() {
     if (!element.isObject() || !objectMember(element, "user", user) ||
         !stringMember(*user, "name", "unknown", entry.name) || !stringMember(*user, "id", "0", entry.uid) ||
         !integerMember(element, "score", score)) {
-      logLine("fbOnLoadedScores: element %u of \"data\" is malformed; reply ignored", i);
+      logMessage(LogLevel::Warning, "QZFBUtil", "fbOnLoadedScores: element %u of \"data\" is malformed; reply ignored", i);
       return;
     }
     entry.score = static_cast<long>(score);
@@ -278,7 +278,7 @@ void QZFBUtil::FB_RandomFriend() {
     STRUCT_LEADERBOARD_ENTRY entry;
     long long uid = 0;
     if (!element.isObject() || !stringMember(element, "name", "", entry.name)) {
-      logLine("FB_RandomFriend: element %u of the friend list is malformed; list ignored", i);
+      logMessage(LogLevel::Warning, "QZFBUtil", "FB_RandomFriend: element %u of the friend list is malformed; list ignored", i);
       return;
     }
     if (element["uid"].isString()) {
@@ -286,7 +286,7 @@ void QZFBUtil::FB_RandomFriend() {
     } else if (integerMember(element, "uid", uid)) {
       entry.uid = std::to_string(uid);
     } else {
-      logLine("FB_RandomFriend: element %u of the friend list is malformed; list ignored", i);
+      logMessage(LogLevel::Warning, "QZFBUtil", "FB_RandomFriend: element %u of the friend list is malformed; list ignored", i);
       return;
     }
     friends.push_back(std::move(entry));
@@ -309,9 +309,9 @@ void QZFBUtil::FB_PostGetScores() {
       if (leaderboard[i].score < leaderboard[j].score) std::swap(leaderboard[i], leaderboard[j]);
     }
   }
-  logLine("m_LeaderboardCount %d", m_LeaderboardCount);
+  logMessage(LogLevel::Debug, "QZFBUtil", "m_LeaderboardCount %d", m_LeaderboardCount);
   for (int i = 0; i < m_LeaderboardCount; ++i) {
-    logLine("Name %s ID %s Score %ld", leaderboard[i].name.c_str(), leaderboard[i].uid.c_str(), leaderboard[i].score);
+    logMessage(LogLevel::Debug, "QZFBUtil", "Name %s ID %s Score %ld", leaderboard[i].name.c_str(), leaderboard[i].uid.c_str(), leaderboard[i].score);
   }
   scoresLoaded = true;
   std::vector<std::string> uids;
@@ -320,14 +320,14 @@ void QZFBUtil::FB_PostGetScores() {
 }
 
 void QZFBUtil::fbOnLoadedRequests() {
-  logLine("fbOnLoadedRequests");
+  logMessage(LogLevel::Debug, "QZFBUtil", "fbOnLoadedRequests");
   const std::string text = JavaBridge::current().requestsResponse();
-  logLine("string from Java: %s", text.c_str());
+  logMessage(LogLevel::Debug, "QZFBUtil", "string from Java: %s", text.c_str());
   Json::Value root;
   const Json::Value* data = nullptr;
   if (!parseReply(text, root)) return;
   if (!requiredDataArray(root, data)) {
-    logLine("fbOnLoadedRequests: the reply has no \"data\" array; reply ignored");
+    logMessage(LogLevel::Warning, "QZFBUtil", "fbOnLoadedRequests: the reply has no \"data\" array; reply ignored");
     return;
   }
   if (data->empty()) {
@@ -345,7 +345,7 @@ void QZFBUtil::fbOnLoadedRequests() {
     if (!element.isObject() || !stringMember(element, "id", "", entry.requestId) ||
         !objectMember(element, "from", from) || !stringMember(*from, "name", "unknown", entry.fromName) ||
         !stringMember(*from, "id", "0", entry.fromUID) || !stringMember(element, "data", "", kind)) {
-      logLine("fbOnLoadedRequests: element %u of \"data\" is malformed; reply ignored", i);
+      logMessage(LogLevel::Warning, "QZFBUtil", "fbOnLoadedRequests: element %u of \"data\" is malformed; reply ignored", i);
       return;
     }
     entry.type = kind == "ask" ? REQUEST_ASK : kind == "coins" ? REQUEST_COINS : REQUEST_NONE;
@@ -353,10 +353,10 @@ void QZFBUtil::fbOnLoadedRequests() {
   }
   m_requestAllCount = 0;
   for (auto& entry : entries) allRequests[m_requestAllCount++] = std::move(entry);
-  logLine("m_requestAllCount %d", m_requestAllCount);
+  logMessage(LogLevel::Debug, "QZFBUtil", "m_requestAllCount %d", m_requestAllCount);
   for (int i = 0; i < m_requestAllCount; ++i) {
     const STRUCT_REQUEST_ENTRY& entry = allRequests[i];
-    logLine("Req_id %s Name %s ID %s Type %d", entry.requestId.c_str(), entry.fromName.c_str(), entry.fromUID.c_str(),
+    logMessage(LogLevel::Debug, "QZFBUtil", "Req_id %s Name %s ID %s Type %d", entry.requestId.c_str(), entry.fromName.c_str(), entry.fromUID.c_str(),
             static_cast<int>(entry.type));
   }
   FB_PostGetRequests();
@@ -371,10 +371,10 @@ void QZFBUtil::FB_PostGetRequests() {
     }
     if (!later) requests[m_requestCount++] = allRequests[i];
   }
-  logLine("m_requestCount %d", m_requestCount);
+  logMessage(LogLevel::Debug, "QZFBUtil", "m_requestCount %d", m_requestCount);
   for (int i = 0; i < m_requestCount; ++i) {
     const STRUCT_REQUEST_ENTRY& entry = requests[i];
-    logLine("Req_id %s Name %s ID %s Type %d", entry.requestId.c_str(), entry.fromName.c_str(), entry.fromUID.c_str(),
+    logMessage(LogLevel::Debug, "QZFBUtil", "Req_id %s Name %s ID %s Type %d", entry.requestId.c_str(), entry.fromName.c_str(), entry.fromUID.c_str(),
             static_cast<int>(entry.type));
   }
   requestsLoaded = true;

@@ -268,7 +268,7 @@ bool Selection::loadAnchorListFromString(const std::string& text, Node* parent, 
     if (isAnchorToken(static_cast<StringObject*>(token)->getString()))
       tokens.push_back(static_cast<StringObject*>(token)->getString());
   if (!sound)
-    logLine("Selection: the saved anchor list is damaged (%zu bytes); %zu of its marks restored", text.size(),
+    logMessage(LogLevel::Error, "Selection", "Selection: the saved anchor list is damaged (%zu bytes); %zu of its marks restored", text.size(),
             tokens.size() / 2);
   for (size_t i = 0; i + 1 < tokens.size(); i += 2) {
     const std::string& a = tokens[i];

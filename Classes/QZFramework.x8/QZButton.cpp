@@ -80,7 +80,7 @@ QZButton::~QZButton() {
 
 void QZButton::cleanup() {
   if (clickLockHolder == this) {
-    logLine("QZButton: %s left before its click was delivered; click lock released", getUniqueName().c_str());
+    logMessage(LogLevel::Warning, "QZButton", "QZButton: %s left before its click was delivered; click lock released", getUniqueName().c_str());
     resetClickLock();
   }
   LevelSprite::cleanup();
@@ -104,8 +104,8 @@ void QZButton::postInit() {
 
   auto* info = dynamic_cast<LHButton*>(userInfo());
   if (!info) {
-    logLine("Assign User Class: LHButton to %s in Tilewright", getUniqueName().c_str());
-    logLine("Or setup parameters and call initUserInfo");
+    logMessage(LogLevel::Warning, "QZButton", "Assign User Class: LHButton to %s in Tilewright", getUniqueName().c_str());
+    logMessage(LogLevel::Warning, "QZButton", "Or setup parameters and call initUserInfo");
     return;
   }
   downEffect = static_cast<unsigned>(info->downEffect);
@@ -180,7 +180,7 @@ void QZButton::resetEffect() {
   if (clickPending_) {
     // Stopping the actions drops the delivery of the click in flight.
     clickPending_ = false;
-    logLine("QZButton: click of %s interrupted; click lock released", getUniqueName().c_str());
+    logMessage(LogLevel::Warning, "QZButton", "QZButton: click of %s interrupted; click lock released", getUniqueName().c_str());
     if (clickLockHolder == this) resetClickLock();
   }
   stopAllActions();
@@ -314,8 +314,8 @@ void QZButton::showClickedEffect() {
     default:
       // No effect delivers this click: it is dropped and the lock released, so that the other
       // buttons keep working.
-      logLine("QZButton: undefined button clicked effect.");
-      logLine("QZButton: click of %s not delivered; click lock released", getUniqueName().c_str());
+      logMessage(LogLevel::Warning, "QZButton", "QZButton: undefined button clicked effect.");
+      logMessage(LogLevel::Warning, "QZButton", "QZButton: click of %s not delivered; click lock released", getUniqueName().c_str());
       down_ = false;
       if (clickLockHolder == this || !clickLockHolder) resetClickLock();
       break;

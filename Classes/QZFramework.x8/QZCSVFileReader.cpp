@@ -76,7 +76,7 @@ ObjectArray* QZCSVFileReader::readFile(const std::string& name) {
   std::string file = name + ".csv";
   std::optional<std::string> content = Engine::get().files().readFile(file);
   if (!content || content->empty()) {
-    logLine("Cannot open file: %s", file.c_str());
+    logMessage(LogLevel::Error, "QZCSVFileReader", "Cannot open file: %s", file.c_str());
     return nullptr;
   }
   return parse(*content);
@@ -104,16 +104,16 @@ ObjectArray* QZCSVFileReader::readFile(const std::string& name, bool cache) {
 
 ObjectArray* QZCSVFileReader::printDebug(ObjectArray* table) {
   if (!table) {
-    logLine("QZCSVFileReader-(void)printDebug row count:[%d]", 0);
+    logMessage(LogLevel::Debug, "QZCSVFileReader", "QZCSVFileReader-(void)printDebug row count:[%d]", 0);
     return table;
   }
-  logLine("QZCSVFileReader-(void)printDebug row count:[%d]", static_cast<int>(table->count()));
+  logMessage(LogLevel::Debug, "QZCSVFileReader", "QZCSVFileReader-(void)printDebug row count:[%d]", static_cast<int>(table->count()));
   for (size_t r = 0; r < table->count(); ++r) {
     auto* row = table->at<ObjectArray>(r);
     if (!row) continue;
     for (size_t i = 0; i < row->count(); ++i) {
       auto* field = row->at<StringObject>(i);
-      logLine("Field %0d:%0d [%s]", static_cast<int>(r), static_cast<int>(i), field ? field->c_str() : "");
+      logMessage(LogLevel::Debug, "QZCSVFileReader", "Field %0d:%0d [%s]", static_cast<int>(r), static_cast<int>(i), field ? field->c_str() : "");
     }
   }
   return table;

@@ -41,7 +41,7 @@ bool QZDialog::_initWithTarget(RefCounted* target, SelectorObject callback) {
   callback_ = callback;
   if (target_) {
     if (QZLayerLHPhysic* layer = targetLayer()) layer->gameWillPause();
-    else logLine("QZDialog: the target is not a level layer; it is not paused");
+    else logMessage(LogLevel::Warning, "QZDialog", "QZDialog: the target is not a level layer; it is not paused");
   }
   setTouchEnabled(true);
   Engine::get().touch().addTargetedDelegate(this, kDialogTouchPriority, true);
@@ -88,7 +88,7 @@ bool QZDialog::keyPressed(NavigationKey key) {
 
 void QZDialog::playStyleIn(QZDialogStyleIn style) {
   Node* parent = getParent();
-  if (!parent) logLine("Add Dialog %s to it's parent before calling playStyleIn", getLevelName().c_str());
+  if (!parent) logMessage(LogLevel::Warning, "QZDialog", "Add Dialog %s to it's parent before calling playStyleIn", getLevelName().c_str());
   QZguiDisable();
 
   background_ = loader_ ? loader_->spriteWithUniqueName("bg") : nullptr;
@@ -192,7 +192,7 @@ void QZDialog::closeDialogWithQZButton(StringObject* name, QZDialogStyleOut styl
       exit = Spawn::create({MoveTo::create(0.5f, Point(at.x - w, at.y)), RotateTo::create(0.5f, -30)});
       break;
     default:
-      logLine("QZDialog: exit style %d is not one of 0 … 6; closing at once", style);
+      logMessage(LogLevel::Warning, "QZDialog", "QZDialog: exit style %d is not one of 0 … 6; closing at once", style);
       break;
   }
   if (!exit) {

@@ -43,7 +43,7 @@ Action* sequence(std::initializer_list<FiniteTimeAction*> actions) { return Sequ
 
 bool checkTarget(const Node* target) {
   if (target) return true;
-  logLine("Target can't be NULL");
+  logMessage(LogLevel::Error, "QZEffect", "Target can't be NULL");
   return false;
 }
 
@@ -62,7 +62,7 @@ LevelSprite* QZEffect::spriteFromSheet(const std::string& frame, const std::stri
   d["sheet"] = sheetFile;
   d["sheetName"] = sheetName;
   LevelSprite* sprite = LevelSprite::spriteWithDictionary(PropertyDictionary::createWithJson(d));
-  if (!sprite) logLine("QZEffect: no sprite %s from sheet %s of %s", frame.c_str(), sheetName.c_str(), sheetFile.c_str());
+  if (!sprite) logMessage(LogLevel::Error, "QZEffect", "QZEffect: no sprite %s from sheet %s of %s", frame.c_str(), sheetName.c_str(), sheetFile.c_str());
   return sprite;
 }
 
@@ -212,7 +212,7 @@ void QZEffect::shootLaserOnNode(Node* node, Point from, Point to, float delay, f
   const float length = laser->getContentSize().height;
   const float distance = QZMath::distanceFromPointtoPoint(from, to);
   if (length <= 0) {
-    logLine("shootLaserOnNode: the laser image has no height");
+    logMessage(LogLevel::Warning, "QZEffect", "shootLaserOnNode: the laser image has no height");
     laser->removeSelf();
     return;
   }
@@ -357,7 +357,7 @@ void QZEffect::moveLevelSprites(LevelLoader* loader, ObjectArray* uniqueNames, i
                                 float delay, bool popDown) {
   const char* operation = popDown ? "popDownLHSpritesWithAnimationLH" : "slideDownLHSpritesWithAnimationLH";
   if (!loader || !uniqueNames) {
-    logLine("%s: loader and names cannot be NULL", operation);
+    logMessage(LogLevel::Error, "QZEffect", "%s: loader and names cannot be NULL", operation);
     return;
   }
   const float d = static_cast<float>(static_cast<int>(util()->_QZdistH(static_cast<float>(distance))));
@@ -365,7 +365,7 @@ void QZEffect::moveLevelSprites(LevelLoader* loader, ObjectArray* uniqueNames, i
     auto* name = dynamic_cast<StringObject*>(item);
     LevelSprite* sprite = name ? loader->spriteWithUniqueName(name->getString()) : nullptr;
     if (!sprite) {
-      logLine("%s: uniqueName %s not found", operation, name ? name->c_str() : "(not a string)");
+      logMessage(LogLevel::Error, "QZEffect", "%s: uniqueName %s not found", operation, name ? name->c_str() : "(not a string)");
       continue;
     }
     if (sprite->getBody()) sprite->setBodyFollowsTransform(true);

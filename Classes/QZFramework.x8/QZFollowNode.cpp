@@ -19,7 +19,7 @@ QZFollowNode::~QZFollowNode() {
 
 bool QZFollowNode::initWithTarget(Node* followed) {
   if (!followed) {
-    logLine("QZFollowNode: the followed node cannot be NULL");
+    logMessage(LogLevel::Error, "QZFollowNode", "QZFollowNode: the followed node cannot be NULL");
     return false;
   }
   followed->retain();

@@ -33,7 +33,7 @@ Sprite* QZItemCounter::makeItem() const {
 void QZItemCounter::postInit() {
   auto* info = dynamic_cast<LHItemCounter*>(userInfo());
   if (!info) {
-    logLine("Assign User Class: LHItemCounter to %s in Tilewright", getUniqueName().c_str());
+    logMessage(LogLevel::Warning, "QZItemCounter", "Assign User Class: LHItemCounter to %s in Tilewright", getUniqueName().c_str());
     return;
   }
   offset_ = info->offset;
@@ -43,7 +43,7 @@ void QZItemCounter::postInit() {
   maxValue_ = static_cast<int>(info->maxValue);
   value_ = static_cast<int>(info->defaultValue);
   if (maxValue_ > kMaxItems || maxValue_ < 0) {
-    logLine("QZItemCounter: %s: MaxValue %d outside 0 … %d; using %d", getUniqueName().c_str(), maxValue_, kMaxItems,
+    logMessage(LogLevel::Warning, "QZItemCounter", "QZItemCounter: %s: MaxValue %d outside 0 … %d; using %d", getUniqueName().c_str(), maxValue_, kMaxItems,
             maxValue_ < 0 ? 0 : kMaxItems);
     maxValue_ = maxValue_ < 0 ? 0 : kMaxItems;
   }
@@ -71,7 +71,7 @@ void QZItemCounter::postInit() {
 long QZItemCounter::clamped(long v) const {
   if (v >= 0 && v <= maxValue_) return v;
   const long c = v < 0 ? 0 : maxValue_;
-  logLine("QZItemCounter: %s: value %ld outside 0 … %d; using %ld", getUniqueName().c_str(), v, maxValue_, c);
+  logMessage(LogLevel::Warning, "QZItemCounter", "QZItemCounter: %s: value %ld outside 0 … %d; using %ld", getUniqueName().c_str(), v, maxValue_, c);
   return c;
 }
 

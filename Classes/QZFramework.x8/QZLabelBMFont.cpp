@@ -32,7 +32,7 @@ bool QZLabelBMFont::initBatchSpriteWithDictionary(PropertyDictionary* dictionary
 void QZLabelBMFont::postInit() {
   auto* info = dynamic_cast<LHLabelBMFont*>(userInfo());
   if (!info) {
-    logLine("Assign User Class: LHLabelBMFont to %s in Tilewright", getUniqueName().c_str());
+    logMessage(LogLevel::Warning, "QZLabelBMFont", "Assign User Class: LHLabelBMFont to %s in Tilewright", getUniqueName().c_str());
     ENGINE_ASSERT(false, "Assign User Class: LHLabelBMFont in Tilewright");
     return;
   }

@@ -33,7 +33,7 @@ bool QZLabelTTF::initBatchSpriteWithDictionary(PropertyDictionary* dictionary, L
 void QZLabelTTF::postInit() {
   auto* info = dynamic_cast<LHLabelTTF*>(userInfo());
   if (!info) {
-    logLine("Assign User Class: LHLabelTTF to %s in Tilewright", getUniqueName().c_str());
+    logMessage(LogLevel::Warning, "QZLabelTTF", "Assign User Class: LHLabelTTF to %s in Tilewright", getUniqueName().c_str());
     ENGINE_ASSERT(false, "Assign User Class: LHLabelTTF in Tilewright");
     return;
   }

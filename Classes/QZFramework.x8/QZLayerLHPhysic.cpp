@@ -264,7 +264,7 @@ void QZLayerLHPhysic::centreLevelOnTallDesign() {
 void QZLayerLHPhysic::showOrHide(const char* name, bool show) {
   LevelSprite* sprite = loader_ ? loader_->spriteWithUniqueName(name) : nullptr;
   if (!sprite) {
-    logLine(show ? "QZShowUIElements: uniqueName %s not found" : "QZHideUIElements: uniqueName %s not found", name);
+    logMessage(LogLevel::Error, "QZLayerLHPhysic", show ? "QZShowUIElements: uniqueName %s not found" : "QZHideUIElements: uniqueName %s not found", name);
     return;
   }
   sprite->setVisible(true);
@@ -300,7 +300,7 @@ void QZLayerLHPhysic::moveLHSpritesVerticalForAspectSixteenNine(ObjectArray* uni
     if (!name) break;
     LevelSprite* sprite = loader_ ? loader_->spriteWithUniqueName(name->getString()) : nullptr;
     if (!sprite) {
-      logLine("moveUpLHSpritesForAspectSixteenNine: uniqueName %s not found", name->c_str());
+      logMessage(LogLevel::Error, "QZLayerLHPhysic", "moveUpLHSpritesForAspectSixteenNine: uniqueName %s not found", name->c_str());
       continue;
     }
     bool follows = sprite->bodyFollowsTransform();

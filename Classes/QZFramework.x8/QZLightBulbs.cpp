@@ -55,7 +55,7 @@ bool QZLightBulbs::_initWithTilewright(LevelLoader* loader, const std::string& n
   namePattern_ = namePattern;
   bulbCount_ = 0;
   bulbs_.reset(ObjectArray::create());
-  if (!loader) logLine("QZLightBulbs: no level loader; the marquee has no bulbs");
+  if (!loader) logMessage(LogLevel::Error, "QZLightBulbs", "QZLightBulbs: no level loader; the marquee has no bulbs");
   for (int i = 1; loader; ++i) {
     LevelSprite* bulb = loader->spriteWithUniqueName(QZString::stringWithFormat(namePattern.c_str(), i));
     if (!bulb) break;
@@ -63,7 +63,7 @@ bool QZLightBulbs::_initWithTilewright(LevelLoader* loader, const std::string& n
     ++bulbCount_;
   }
   if (bulbCount_ < kMinimumBulbs)
-    logLine("QZLightBulbs: %d bulbs named %s found; a marquee needs at least %d and stays dark", bulbCount_,
+    logMessage(LogLevel::Error, "QZLightBulbs", "QZLightBulbs: %d bulbs named %s found; a marquee needs at least %d and stays dark", bulbCount_,
             namePattern.c_str(), kMinimumBulbs);
   buildMachine();
   fsm_->setInitialState(kStop);
@@ -119,7 +119,7 @@ bool QZLightBulbs::canRun() const { return bulbCount_ >= kMinimumBulbs; }
 
 void QZLightBulbs::startPatterns() {
   if (!canRun()) {
-    logLine("QZLightBulbs: startPatterns ignored: %d bulbs", bulbCount_);
+    logMessage(LogLevel::Warning, "QZLightBulbs", "QZLightBulbs: startPatterns ignored: %d bulbs", bulbCount_);
     return;
   }
   patternId_ = 0;
@@ -129,7 +129,7 @@ void QZLightBulbs::startPatterns() {
 
 void QZLightBulbs::runPattern(int pattern, bool once) {
   if (!canRun()) {
-    logLine("QZLightBulbs: runPattern ignored: %d bulbs", bulbCount_);
+    logMessage(LogLevel::Warning, "QZLightBulbs", "QZLightBulbs: runPattern ignored: %d bulbs", bulbCount_);
     return;
   }
   patternId_ = pattern;
@@ -158,7 +158,7 @@ int QZLightBulbs::bulbFrame(int index) const {
 
 void QZLightBulbs::setBulb(int index, int frame) {
   if (LevelSprite* bulb = bulbAt(index)) bulb->setAnimationFrame(frame);
-  else logLine("QZLightBulbs: no bulb %d of %d", index, bulbCount_);
+  else logMessage(LogLevel::Warning, "QZLightBulbs", "QZLightBulbs: no bulb %d of %d", index, bulbCount_);
 }
 
 void QZLightBulbs::setAllBulbs(int frame) {
@@ -185,7 +185,7 @@ void QZLightBulbs::fsmStartPatternOnEnter() {
     lastRandomPattern_ = pattern;
   }
   if (patternId_ >= 1 && patternId_ <= kPatternCount) fsm_->changeState(kPatternStates[patternId_ - 1]);
-  else logLine("QZLightBulbs: no pattern %d; the marquee stays dark", patternId_);
+  else logMessage(LogLevel::Error, "QZLightBulbs", "QZLightBulbs: no pattern %d; the marquee stays dark", patternId_);
 }
 
 void QZLightBulbs::fsmRestartPatternOnEnter() {

@@ -37,7 +37,7 @@ bool QZMenu::init() {
 MenuItemSprite* QZMenu::addMenuItemSpriteWithFile(const std::string& file, Point position, RefCounted* target,
                                                   SelectorObject callback) {
   if (count_ >= kMaxItems) {
-    logLine("QZMenu: at most %d items; %s not added", kMaxItems, file.c_str());
+    logMessage(LogLevel::Warning, "QZMenu", "QZMenu: at most %d items; %s not added", kMaxItems, file.c_str());
     return nullptr;
   }
   Sprite* normal = Sprite::create(file);

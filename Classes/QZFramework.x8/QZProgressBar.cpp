@@ -31,7 +31,7 @@ void QZProgressBar::postInit() {
   baseScaleY_ = getScaleY();
   auto* info = dynamic_cast<LHProgressBar*>(userInfo());
   if (!info) {
-    logLine("Assign User Class: LHProgressBar to %s in Tilewright", getUniqueName().c_str());
+    logMessage(LogLevel::Warning, "QZProgressBar", "Assign User Class: LHProgressBar to %s in Tilewright", getUniqueName().c_str());
     ENGINE_ASSERT(false, "Assign User Class: LHProgressBar in Tilewright");
     ready_ = true;
     calculateClipRegion();

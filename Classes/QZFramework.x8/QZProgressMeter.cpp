@@ -21,7 +21,7 @@ void QZProgressMeter::postInit() {
   receiver_ = nullptr;
   auto* info = dynamic_cast<LHProgressMeter*>(userInfo());
   if (!info) {
-    logLine("Assign User Class: LHProgressMeter to %s in Tilewright", getUniqueName().c_str());
+    logMessage(LogLevel::Warning, "QZProgressMeter", "Assign User Class: LHProgressMeter to %s in Tilewright", getUniqueName().c_str());
     return;
   }
   setAnchorPoint(Point(info->anchorPointX, info->anchorPointY));

@@ -40,7 +40,7 @@ void QZProgressRadial::postInit() {
   target_ = shown_ = 0;
   auto* info = dynamic_cast<LHProgressRadial*>(userInfo());
   if (!info) {
-    logLine("Assign User Class: LHProgressRadial to %s in Tilewright", getUniqueName().c_str());
+    logMessage(LogLevel::Warning, "QZProgressRadial", "Assign User Class: LHProgressRadial to %s in Tilewright", getUniqueName().c_str());
   } else {
     if (radial_) radial_->setMidpoint(Point(info->anchorPointX, info->anchorPointY));
     speed_ = info->progressSpeed / 100;

@@ -27,7 +27,7 @@ void QZProgressTimer::postInit() {
   ready_ = true;
   auto* info = dynamic_cast<LHProgressTimer*>(userInfo());
   if (!info) {
-    logLine("Assign User Class: LHProgressTimer to %s in Tilewright", getUniqueName().c_str());
+    logMessage(LogLevel::Warning, "QZProgressTimer", "Assign User Class: LHProgressTimer to %s in Tilewright", getUniqueName().c_str());
     ENGINE_ASSERT(false, "Assign User Class: LHProgressTimer in Tilewright");
     calculateClipRegion();
     return;

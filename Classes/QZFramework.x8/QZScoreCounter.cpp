@@ -33,7 +33,7 @@ void QZScoreCounter::postInit() {
   scheduled_ = false;
   auto* info = dynamic_cast<LHScoreCounter*>(userInfo());
   if (!info) {
-    logLine("Assign User Class: LHScoreCounter to %s in Tilewright", getUniqueName().c_str());
+    logMessage(LogLevel::Warning, "QZScoreCounter", "Assign User Class: LHScoreCounter to %s in Tilewright", getUniqueName().c_str());
     ENGINE_ASSERT(false, "Assign User Class: LHScoreCounter in Tilewright");
     return;
   }

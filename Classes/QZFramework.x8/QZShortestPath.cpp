@@ -10,7 +10,7 @@ namespace {
 // Runs the search; the cells after the start up to the goal, or false when there is no path.
 bool searchCells(const int* map, int width, int height, Point start, Point goal, std::vector<Point>& cells) {
   if (!map || width <= 0 || height <= 0) {
-    logLine("QZShortestPath: no map to search (%dx%d)", width, height);
+    logMessage(LogLevel::Error, "QZShortestPath", "QZShortestPath: no map to search (%dx%d)", width, height);
     return false;
   }
   SetSearchMap({map, width, height});

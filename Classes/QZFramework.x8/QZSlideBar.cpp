@@ -30,7 +30,7 @@ void QZSlideBar::postInit() {
   knob_.reset();
   auto* info = dynamic_cast<LHSlideBar*>(userInfo());
   if (!info) {
-    logLine("Assign User Class: LHSlideBar to %s in Tilewright", getUniqueName().c_str());
+    logMessage(LogLevel::Warning, "QZSlideBar", "Assign User Class: LHSlideBar to %s in Tilewright", getUniqueName().c_str());
     ENGINE_ASSERT(false, "Assign User Class: LHSlideBar in Tilewright");
     calculateClipRegion();
     return;

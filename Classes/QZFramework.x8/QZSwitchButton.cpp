@@ -22,7 +22,7 @@ void QZSwitchButton::postInit() {
   receiver_ = nullptr;
   auto* info = dynamic_cast<LHSwitchButton*>(userInfo());
   if (!info) {
-    logLine("Assign User Class: LHSwitchButton to %s in Tilewright", getUniqueName().c_str());
+    logMessage(LogLevel::Warning, "QZSwitchButton", "Assign User Class: LHSwitchButton to %s in Tilewright", getUniqueName().c_str());
     ENGINE_ASSERT(false, "Assign User Class: LHSwitchButton in Tilewright");
     return;
   }

@@ -67,7 +67,7 @@ void QZTableCells::btnTouchBegin(TouchInfo* info) {
   if (!info || !isTouchedAtPoint(info->getPoint())) return;
   LevelSprite* sprite = info->getSprite();
   Node* cell = sprite ? sprite->getParent() : nullptr;
-  logLine("Cell Click Begin index %d sprite %s cell %s", indexOfCell(cell), sprite ? sprite->getUniqueName().c_str() : "",
+  logMessage(LogLevel::Debug, "QZTableCells", "Cell Click Begin index %d sprite %s cell %s", indexOfCell(cell), sprite ? sprite->getUniqueName().c_str() : "",
           cell ? cell->getName().c_str() : "");
 }
 
@@ -78,7 +78,7 @@ void QZTableCells::btnTouchEnded(TouchInfo* info) {
   const int index = indexOfCell(cell);
   const std::string spriteName = sprite ? sprite->getUniqueName() : "";
   const std::string cellName = cell ? cell->getName() : "";
-  logLine("Cell Click Ended index %d sprite %s cell %s", index, spriteName.c_str(), cellName.c_str());
+  logMessage(LogLevel::Debug, "QZTableCells", "Cell Click Ended index %d sprite %s cell %s", index, spriteName.c_str(), cellName.c_str());
   if (delegate) delegate->QZTableCellsButton(spriteName, index, cellName, sprite && sprite->isSwallowTouches());
 }
 

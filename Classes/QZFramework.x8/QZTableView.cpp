@@ -45,7 +45,7 @@ void QZTableView::newContainer() {
 void QZTableView::postInit() {
   auto* info = dynamic_cast<LHTableView*>(userInfo());
   if (!info) {
-    logLine("Assign User Class: LHTableView to %s in Tilewright", getUniqueName().c_str());
+    logMessage(LogLevel::Warning, "QZTableView", "Assign User Class: LHTableView to %s in Tilewright", getUniqueName().c_str());
     ENGINE_ASSERT(false, "Assign User Class: LHTableView in Tilewright");
   }
   dataSource_ = nullptr;
@@ -364,7 +364,7 @@ void QZTableView::deaccelerateScrolling(float) {
 
 void QZTableView::QZTableCellsButton(std::string spriteUniqueName, int cellIndex, std::string cellName, bool always) {
   const bool click = always || clickable_;
-  logLine("Table Clicked index %d sprite %s cell %s table %s Click->%d()", cellIndex, spriteUniqueName.c_str(),
+  logMessage(LogLevel::Debug, "QZTableView", "Table Clicked index %d sprite %s cell %s table %s Click->%d()", cellIndex, spriteUniqueName.c_str(),
           cellName.c_str(), getUniqueName().c_str(), click ? 1 : 0);
   if (receiver_ && click) receiver_->QZTableViewButton(spriteUniqueName, cellIndex, cellName, getUniqueName());
 }

@@ -53,7 +53,7 @@ void QZUtil::transformationInit() {
   if (design.width > 0 && design.height > 0) {
     contentScaleFactor = Point(screenSize.width / design.width, screenSize.height / design.height);
   } else {
-    logLine("QZUtil::transformationInit: no design size, scale factors kept at 1");
+    logMessage(LogLevel::Warning, "QZUtil", "QZUtil::transformationInit: no design size, scale factors kept at 1");
     contentScaleFactor = Point(1, 1);
   }
   averageScale = (contentScaleFactor.x + contentScaleFactor.y) * 0.5f;
@@ -169,9 +169,9 @@ int QZUtil::counterValue(const std::string& key, int missing) const {
 
 void QZUtil::_counterPrint(const std::string& key) const {
   if (auto* counter = dynamic_cast<IntegerObject*>(counters->objectForKey(key))) {
-    logLine("key:%s  Value:%d", key.c_str(), counter->getValue());
+    logMessage(LogLevel::Debug, "QZUtil", "key:%s  Value:%d", key.c_str(), counter->getValue());
   } else {
-    logLine("key:%s  Value is nil", key.c_str());
+    logMessage(LogLevel::Debug, "QZUtil", "key:%s  Value is nil", key.c_str());
   }
 }
 
@@ -180,38 +180,38 @@ void QZUtil::_counterPrintAll() const {
 }
 
 void QZUtil::QZdumpScreenDesignParams(float v) const {
-  logLine("--- QZdumpScreenDesignParams (START) ---");
-  logLine("QZUtilMgr.screenSize = %d, %d", static_cast<int>(screenSize.width), static_cast<int>(screenSize.height));
-  logLine("QZUtilMgr.actualScreenOffset = %d, %d", static_cast<int>(actualScreenOffset.x),
+  logMessage(LogLevel::Debug, "QZUtil", "--- QZdumpScreenDesignParams (START) ---");
+  logMessage(LogLevel::Debug, "QZUtil", "QZUtilMgr.screenSize = %d, %d", static_cast<int>(screenSize.width), static_cast<int>(screenSize.height));
+  logMessage(LogLevel::Debug, "QZUtil", "QZUtilMgr.actualScreenOffset = %d, %d", static_cast<int>(actualScreenOffset.x),
           static_cast<int>(actualScreenOffset.y));
-  logLine("positionScaleFactor = %f, %f", positionScaleFactor.x, positionScaleFactor.y);
-  logLine("contentScaleFactor = %f, %f", contentScaleFactor.x, contentScaleFactor.y);
+  logMessage(LogLevel::Debug, "QZUtil", "positionScaleFactor = %f, %f", positionScaleFactor.x, positionScaleFactor.y);
+  logMessage(LogLevel::Debug, "QZUtil", "contentScaleFactor = %f, %f", contentScaleFactor.x, contentScaleFactor.y);
   Point origin = _QZccp(0, 0), corner = _QZccp(320, 480);
-  logLine("QZccp(0,0) = %f, %f", origin.x, origin.y);
-  logLine("QZccp(320,480) = %f, %f", corner.x, corner.y);
+  logMessage(LogLevel::Debug, "QZUtil", "QZccp(0,0) = %f, %f", origin.x, origin.y);
+  logMessage(LogLevel::Debug, "QZUtil", "QZccp(320,480) = %f, %f", corner.x, corner.y);
   Rect frame = _QZrect(0, 0, 320, 480), screen = _QZrect(0, -44, 320, 568);
-  logLine("QZrect(0,0,320,480) = %f, %f, %f, %f", frame.origin.x, frame.origin.y, frame.size.width,
+  logMessage(LogLevel::Debug, "QZUtil", "QZrect(0,0,320,480) = %f, %f, %f, %f", frame.origin.x, frame.origin.y, frame.size.width,
           frame.size.height);
-  logLine("QZrect(0,-44,320,568) = %f, %f, %f, %f", screen.origin.x, screen.origin.y, screen.size.width,
+  logMessage(LogLevel::Debug, "QZUtil", "QZrect(0,-44,320,568) = %f, %f, %f, %f", screen.origin.x, screen.origin.y, screen.size.width,
           screen.size.height);
-  logLine("QZscale(%f) = %f", v, _QZscale(v));
-  logLine("QZscaleX(%f) = %f", v, _QZscaleX(v));
-  logLine("QZscaleY(%f) = %f", v, _QZscaleY(v));
-  logLine("QZscaleChild(%f) = %f", v, _QZscaleChild(v));
-  logLine("QZscaleRaw(%f) = %f", v, _QZscaleRaw(v));
-  logLine("QZscaleXRaw(%f) = %f", v, _QZscaleXRaw(v));
-  logLine("QZscaleYRaw(%f) = %f", v, _QZscaleYRaw(v));
-  logLine("QZscaleChildRaw(%f) = %f", v, _QZscaleChildRaw(v));
+  logMessage(LogLevel::Debug, "QZUtil", "QZscale(%f) = %f", v, _QZscale(v));
+  logMessage(LogLevel::Debug, "QZUtil", "QZscaleX(%f) = %f", v, _QZscaleX(v));
+  logMessage(LogLevel::Debug, "QZUtil", "QZscaleY(%f) = %f", v, _QZscaleY(v));
+  logMessage(LogLevel::Debug, "QZUtil", "QZscaleChild(%f) = %f", v, _QZscaleChild(v));
+  logMessage(LogLevel::Debug, "QZUtil", "QZscaleRaw(%f) = %f", v, _QZscaleRaw(v));
+  logMessage(LogLevel::Debug, "QZUtil", "QZscaleXRaw(%f) = %f", v, _QZscaleXRaw(v));
+  logMessage(LogLevel::Debug, "QZUtil", "QZscaleYRaw(%f) = %f", v, _QZscaleYRaw(v));
+  logMessage(LogLevel::Debug, "QZUtil", "QZscaleChildRaw(%f) = %f", v, _QZscaleChildRaw(v));
   Size size = _QZsize(v, v);
-  logLine("QZsize(%f,%f) = %f, %f", v, v, size.width, size.height);
-  logLine("QZdistW(%f) = %f", v, _QZdistW(v));
-  logLine("QZdistH(%f) = %f", v, _QZdistH(v));
-  logLine("QZdistChildW(%f) = %f", v, _QZdistChildW(v));
-  logLine("QZdistChildH(%f) = %f", v, _QZdistChildH(v));
-  logLine("QZFontScaleBM(%f) = %f", v, _QZFontScaleBM(v));
-  logLine("QZFontSizeTTF(%f) = %f", v, _QZFontSizeTTF(v));
-  logLine("QZParticleScale(%f) = %f", v, _QZParticleScale(v));
-  logLine("--- QZdumpScreenDesignParams (END) ---");
+  logMessage(LogLevel::Debug, "QZUtil", "QZsize(%f,%f) = %f, %f", v, v, size.width, size.height);
+  logMessage(LogLevel::Debug, "QZUtil", "QZdistW(%f) = %f", v, _QZdistW(v));
+  logMessage(LogLevel::Debug, "QZUtil", "QZdistH(%f) = %f", v, _QZdistH(v));
+  logMessage(LogLevel::Debug, "QZUtil", "QZdistChildW(%f) = %f", v, _QZdistChildW(v));
+  logMessage(LogLevel::Debug, "QZUtil", "QZdistChildH(%f) = %f", v, _QZdistChildH(v));
+  logMessage(LogLevel::Debug, "QZUtil", "QZFontScaleBM(%f) = %f", v, _QZFontScaleBM(v));
+  logMessage(LogLevel::Debug, "QZUtil", "QZFontSizeTTF(%f) = %f", v, _QZFontSizeTTF(v));
+  logMessage(LogLevel::Debug, "QZUtil", "QZParticleScale(%f) = %f", v, _QZParticleScale(v));
+  logMessage(LogLevel::Debug, "QZUtil", "--- QZdumpScreenDesignParams (END) ---");
 }
 
 bool QZUtil::isFileExist(const std::string& path) const { return Engine::get().files().isFileExist(path); }

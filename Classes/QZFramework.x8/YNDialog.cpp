@@ -31,7 +31,7 @@ void YNDialog::setupDialog() {
 void YNDialog::setMessage(const std::string& text) {
   auto* label = loader_ ? dynamic_cast<QZLabelTTF*>(loader_->spriteWithUniqueName("message")) : nullptr;
   if (!label) {
-    logLine("YNDialog: the level has no label \"message\"");
+    logMessage(LogLevel::Error, "YNDialog", "YNDialog: the level has no label \"message\"");
     return;
   }
   label->setString(text);

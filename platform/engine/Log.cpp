@@ -66,13 +66,6 @@ void logMessage(LogLevel level, const char* module, const char* format, ...) {
   va_end(args);
 }
 
-void logLine(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  emit(LogLevel::Info, "game", format, args);
-  va_end(args);
-}
-
 void assertFailed(const char* message, const char* function, int line) {
   logMessage(LogLevel::Error, "assert", "%s (in %s, line %d)", message ? message : "", function, line);
 }

@@ -18,9 +18,6 @@ std::optional<LogLevel> logLevelNamed(const std::string& name);
 void logMessage(LogLevel level, const char* module, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
 
-/// The game's printf-style log line (module "game", level Info).
-void logLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
-
 /// Reports a broken assumption: logs the message, then function and line; execution goes on.
 void assertFailed(const char* message, const char* function, int line);
 

@@ -38,9 +38,9 @@ TEST(Log, ACaptureReceivesEveryLevelWhateverOrvelleLogSays) {
   setenv("ORVELLE_LOG", "error", 1);
   LogCapture log;
   logMessage(LogLevel::Debug, "t", "step %d", 1);
-  logLine("plain");
+  logMessage(LogLevel::Info, "t", "plain");
   unsetenv("ORVELLE_LOG");
-  EXPECT_EQ(log.lines(), (std::vector<std::string>{"[t] step 1", "[game] plain"}));
+  EXPECT_EQ(log.lines(), (std::vector<std::string>{"[t] step 1", "[t] plain"}));
 }
 
 }  // namespace

@@ -59,7 +59,7 @@ class TableWordSource : public BoardWordSource {
       ids_.push_back(r);
     }
     if (static_cast<int>(pending_->count()) < count)
-      logLine("TableWordSource: only %zu usable words of %d", pending_->count(), count);
+      logMessage(LogLevel::Warning, "TableWordSource", "TableWordSource: only %zu usable words of %d", pending_->count(), count);
     int n = static_cast<int>(pending_->count());
     for (int pass = 0; pass < n - 1; ++pass) {
       for (int j = 0; j + 1 < n; ++j) {
