@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -157,6 +158,44 @@ TEST_F(GalleryTest, AWordOnShowScoresItsPictureAndTheNextOneComesIn) {
   // The frames close up: each in its slot.
   for (size_t s = 0; s < g->shownFrames->count(); ++s)
     EXPECT_EQ(g->shownFrames->at<LevelSprite>(s)->getPosition(), g->positionOfPicAt(static_cast<int>(s)));
+}
+
+// Where pictures arrive while the game runs (the browser fetches them), the level's missing
+// pictures are asked for as its list is shown, each card shows its frame at once and its picture
+// as soon as the file is there.
+TEST_F(GalleryTest, PicturesThatArriveLaterAreAskedForAndAppearOnTheirCards) {
+  namespace fs = std::filesystem;
+  FileUtils& files = Engine::get().files();
+  const std::string assets = files.assetRoot();
+  const fs::path root = fs::path(dir_.path()) / "assets";
+  fs::create_directories(root / "pics");
+  for (const char* folder : {"levels", "sheets", "sounds", "particles", "fonts", "tables"})
+    fs::create_directory_symlink(fs::path(assets) / folder, root / folder);
+  files.setAssetRoot(root.string());
+  std::vector<std::string> asked;
+  files.setAssetFetcher([&](const std::string& path) { asked.push_back(path); });
+
+  Gallery* g = makeGallery();
+  g->genNewPictures(0, 8);
+  g->showPicturesWithDelay(0);
+  ASSERT_EQ(g->shownFrames->count(), 6u);
+  std::set<std::string> wanted;
+  for (int id : ids(g->shownIds)) wanted.insert(QZString::stringWithFormat("pics/pic%04d.png", id));
+  for (int id : ids(g->pendingIds)) wanted.insert(QZString::stringWithFormat("pics/pic%04d.png", id));
+  EXPECT_EQ(std::set<std::string>(asked.begin(), asked.end()), wanted) << "the whole level's pictures";
+
+  auto* card = g->shownFrames->at<LevelSprite>(2);
+  const size_t bare = card->getChildrenCount();
+  runner.stepSeconds(0.2f);
+  EXPECT_EQ(card->getChildrenCount(), bare) << "no picture before it is there";
+  const std::string file = QZString::stringWithFormat("pic%04d.png", ids(g->shownIds)[2]);
+  fs::copy_file(fs::path(assets) / "pics" / file, root / "pics" / file);
+  runner.stepSeconds(0.1f);
+  EXPECT_EQ(card->getChildrenCount(), bare + 1) << "the picture is on its card";
+  EXPECT_EQ(g->shownFrames->at<LevelSprite>(3)->getChildrenCount(), bare) << "the others still wait";
+
+  files.setAssetFetcher(nullptr);
+  files.setAssetRoot(assets);
 }
 
 TEST_F(GalleryTest, SavedListsRoundTripIntoTheSameSlots) {
