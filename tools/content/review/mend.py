@@ -138,9 +138,10 @@ def assign_language(k, lang, before, guesses, new, hand, synonyms, candidates, f
         return (r not in new, w not in taken, not fix_of(r, out[r][0], lang, fixes), r in achievements,
                 not qualifier, -len(w))
     left.sort(key=worst_first)
+    budget = EMPTY_BUDGET - sum(1 for v in out.values() if v[1] == "empty")   # hand decisions spend it first
     for i, r in enumerate(left):
         old = out[r][2]
-        if i < EMPTY_BUDGET and r not in achievements:
+        if i < budget and r not in achievements:
             if r in new:
                 out[r][:4] = ["", "empty", old, f"new picture ({new[r][1]}) - every usable guess is another row's "
                                                  "word: never drawn in this language"]
