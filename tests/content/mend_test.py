@@ -58,6 +58,22 @@ class Mend(unittest.TestCase):
         self.assertEqual(record[(2, "zh_Hans")][1], "爱心")
         self.assertEqual(record[(2, "ja")][1], "こころ")
 
+    def test_hand_emptied_fields_count_against_the_empty_budget(self):
+        # 200 rows whose English words all fail and whose only guess is one word: one row takes it, the
+        # rest are left (the achievement rows among them keep their word); two are emptied by hand,
+        # so the budget of 60 empties only 58 more
+        letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+        kana = "アイウエオカキクケコサシスセソタチツテト"
+        name = [letters[i // 26] + letters[i % 26] for i in range(200)]
+        table = "".join(f"{i},OLD{name[i]},字{chr(0x4e00 + i)},字{chr(0x4e00 + i)},{kana[i // 20]}{kana[i % 20]}ー,"
+                        f"KATA{name[i]},emoji:1F6A2\n" for i in range(200))
+        guesses = "".join(f"{i},CAT,字{chr(0x4e00 + i)},字{chr(0x4e00 + i)},{kana[i // 20]}{kana[i % 20]}ー,"
+                          f"KATA{name[i]}\n" for i in range(200))
+        record = mend(table, guesses, hand="196,en,-,no plain word\n198,en,-,no plain word\n")
+        verdicts = [record[(i, "en")][0] for i in range(200)]
+        self.assertEqual(verdicts.count("empty"), 60)
+        self.assertEqual((verdicts[196], verdicts[198]), ("empty", "empty"))
+
 
 if __name__ == "__main__":
     unittest.main()
