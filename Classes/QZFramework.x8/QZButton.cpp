@@ -390,13 +390,7 @@ void QZButton::click() {
   showClickedEffect();
 }
 
-void QZButton::setFocused(bool focused) {
-  if (focused == focused_) return;
-  focused_ = focused;
-  if (!takesTouches()) return;
-  if (focused) showDownEffect();
-  else showEnableEffect();
-}
+void QZButton::setFocused(bool focused) { focused_ = focused; }
 
 bool QZButton::press() {
   if (!takesTouches()) return false;

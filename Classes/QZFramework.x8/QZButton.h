@@ -57,8 +57,8 @@ class QZButton : public LevelSprite {
   void showDisableEffect();
   /// The delivery: idle effect, the receiver's QZButtonClickedForUniqueName, click lock cleared.
   void buttonClicked();
-  /// Keyboard focus (a dialog's Tab and arrows): the focused button shows its pressed look;
-  /// losing the focus brings the idle effect back.
+  /// Keyboard focus (a dialog's Tab and arrows). The button keeps its idle look: the dialog
+  /// marks the focused button with its own ring, apart from the pressed look.
   void setFocused(bool focused);
   bool isFocused() const { return focused_; }
   /// Enter on the focused button: the click a tap ending on it would make (sound, clicked

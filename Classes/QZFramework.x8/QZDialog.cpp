@@ -5,6 +5,7 @@
 #include "ActionEase.h"
 #include "ActionInstant.h"
 #include "ActionInterval.h"
+#include "DrawNode.h"
 #include "Engine.h"
 #include "Layer.h"
 #include "LevelLoader.h"
@@ -20,6 +21,33 @@
 
 namespace {
 constexpr int kDialogTouchPriority = 0;
+// Above every sprite of a dialog's level.
+constexpr int kFocusRingZOrder = 1000;
+// The ring, in the dialog's points: a light band edged in dark on both sides, so that it shows
+// on light and dark panels alike, a little outside the button's box.
+constexpr float kFocusRingGap = 3, kFocusRingBand = 3, kFocusRingEdge = 1.5f;
+constexpr Color4 kFocusRingLight{255, 214, 64, 255};
+constexpr Color4 kFocusRingDark{20, 24, 40, 230};
+
+// The ring is drawn only while its dialog takes input: not during the entrance or the exit, nor
+// under a question asked over the dialog.
+class FocusRing final : public DrawNode {
+ public:
+  static FocusRing* create(const QZLayerLHPhysic* dialog) {
+    auto* ring = new FocusRing();
+    ring->dialog_ = dialog;
+    ring->init();
+    ring->autorelease();
+    return ring;
+  }
+  void visit(const DrawContext& context) override {
+    if (dialog_->isGuiEnabled()) DrawNode::visit(context);
+  }
+
+ private:
+  FocusRing() = default;
+  const QZLayerLHPhysic* dialog_ = nullptr;  // the parent
+};
 
 Size windowSize() {
   QZUtil* util = QZUtil::sharedManager();
@@ -83,7 +111,44 @@ bool QZDialog::keyPressed(NavigationKey key) {
   if (at != buttons.end()) focused_->setFocused(false);
   focused_ = buttons[static_cast<size_t>(index)];
   focused_->setFocused(true);
+  markFocus();
   return true;
+}
+
+void QZDialog::markFocus() {
+  if (!focusRing_) {
+    focusRing_ = FocusRing::create(this);
+    addChild(focusRing_, kFocusRingZOrder);
+  }
+  focusRing_->clear();
+  if (!focused_) return;
+  // The button's box in the dialog's space: through the transforms of the nodes between them,
+  // so that the dialog's own scale (0 at the start of its entrance) plays no part.
+  AffineTransform toDialog = focused_->nodeToParentTransform();
+  for (const Node* p = focused_->getParent(); p && p != this; p = p->getParent()) toDialog = p->nodeToParentTransform().after(toDialog);
+  const Size size = focused_->getContentSize();
+  const Point corners[4] = {Point(0, 0), Point(size.width, 0), Point(size.width, size.height), Point(0, size.height)};
+  Point low, high;
+  for (int i = 0; i < 4; ++i) {
+    const Point p = toDialog.apply(corners[i]);
+    low = i ? Point(std::min(low.x, p.x), std::min(low.y, p.y)) : p;
+    high = i ? Point(std::max(high.x, p.x), std::max(high.y, p.y)) : p;
+  }
+  // A frame `width` wide whose inner edge lies `out` outside the box: four bars, the top and
+  // bottom ones across the corners.
+  auto frame = [&](float out, float width, const Color4& color) {
+    const float l = low.x - out, r = high.x + out, b = low.y - out, t = high.y + out;
+    const Rect bars[4] = {Rect(l - width, b - width, r - l + 2 * width, width), Rect(l - width, t, r - l + 2 * width, width),
+                          Rect(l - width, b, width, t - b), Rect(r, b, width, t - b)};
+    for (const Rect& bar : bars) {
+      const Point quad[4] = {bar.origin, Point(bar.origin.x + bar.size.width, bar.origin.y),
+                             Point(bar.origin.x + bar.size.width, bar.origin.y + bar.size.height),
+                             Point(bar.origin.x, bar.origin.y + bar.size.height)};
+      focusRing_->drawPolygon(quad, 4, color, 0, color);
+    }
+  };
+  frame(kFocusRingGap - kFocusRingEdge, kFocusRingBand + 2 * kFocusRingEdge, kFocusRingDark);
+  frame(kFocusRingGap, kFocusRingBand, kFocusRingLight);
 }
 
 void QZDialog::playStyleIn(QZDialogStyleIn style) {

@@ -13,6 +13,7 @@
 
 #include "LayerNoAd.h"
 
+class DrawNode;
 class LevelSprite;
 class QZButton;
 class StringObject;
@@ -72,7 +73,8 @@ class QZDialog : public LayerNoAd {
   /// Claims every touch that reaches it.
   /// The keyboard: Tab, Shift+Tab and the arrows move the focus between the dialog's buttons
   /// that take touches (in reading order, round), Enter presses the focused one. The dialog is
-  /// modal: it takes every key, so the screen beneath sees none.
+  /// modal: it takes every key, so the screen beneath sees none. The focused button wears the
+  /// focus ring: a light band edged in dark around its box, above the dialog's level.
   bool keyPressed(NavigationKey key) override;
   QZButton* focusedButton() const { return focused_; }
 
@@ -107,6 +109,8 @@ class QZDialog : public LayerNoAd {
   QZLayerLHPhysic* targetLayer() const;
   void enableAfterEntrance(float dt);
   void afterStyleOut(RefCounted* name);
+  /// Draws the focus ring around the focused button's box, in the dialog's space.
+  void markFocus();
 
   RefCounted* target_ = nullptr;  // not retained
   SelectorObject callback_ = nullptr;
@@ -115,4 +119,5 @@ class QZDialog : public LayerNoAd {
   bool registered_ = false;
   bool closing_ = false;
   QZButton* focused_ = nullptr;  // a sprite of the dialog's loader
+  DrawNode* focusRing_ = nullptr;  // a child of the dialog
 };

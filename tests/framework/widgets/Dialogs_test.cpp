@@ -4,17 +4,23 @@
 // buttons and the clipped node.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <memory>
 
+#include "Engine.h"
+#include "KeypadDispatcher.h"
 #include "LabelTTF.h"
 #include "Layer.h"
 #include "Log.h"
 #include "Menu.h"
 #include "MenuEx.h"
 #include "NodeClipped.h"
+#include "QZButton.h"
 #include "QZDialog.h"
 #include "QZLabelTTF.h"
 #include "QZMenu.h"
+#include "Renderer.h"
 #include "StringObject.h"
 #include "TouchDispatcher.h"
 #include "WidgetTestSupport.h"
@@ -256,6 +262,90 @@ TEST_F(Dialogs, AYesNoDialogReportsOnlyItsFirstButton) {
   runner.stepSeconds(1.0f);
   EXPECT_EQ(screen->journal, std::vector<std::string>{"closed st_btnYES"});
   EXPECT_EQ(yn->getParent(), nullptr);
+}
+
+/// A renderer that keeps the box round the untextured triangles of the focus ring's light colour.
+class FocusRingRecorder final : public Renderer {
+ public:
+  static FocusRingRecorder& install() {
+    auto owned = std::make_unique<FocusRingRecorder>();
+    FocusRingRecorder& self = *owned;
+    Engine::get().setRenderer(std::move(owned));
+    return self;
+  }
+  void beginFrame(Color4) override { points.clear(); }
+  void drawTriangles(const Texture* texture, const Vertex* v, int count, BlendMode) override {
+    for (int i = 0; !texture && i < count; ++i)
+      if (v[i].color.r == 255 && v[i].color.g == 214 && v[i].color.b == 64) points.emplace_back(v[i].x, v[i].y);
+  }
+  void pushScissor(const Rect&) override {}
+  void popScissor() override {}
+  void endFrame() override {}
+  void textureReleased(const Texture*) override {}
+  void reloadAllTextures() override {}
+  bool presentsPixels() const override { return false; }
+  /// The ring's box on screen: {left, bottom, right, top}.
+  std::array<float, 4> box() const {
+    std::array<float, 4> b{1e9f, 1e9f, -1e9f, -1e9f};
+    for (Point p : points) b = {std::min(b[0], p.x), std::min(b[1], p.y), std::max(b[2], p.x), std::max(b[3], p.y)};
+    return b;
+  }
+  std::vector<Point> points;  ///< this frame's ring vertices, in design points
+};
+
+/// The focused button keeps its idle look, and a ring goes round it, snugly.
+void expectRingAround(const FocusRingRecorder& drawn, QZButton* button) {
+  ASSERT_NE(button, nullptr);
+  EXPECT_TRUE(button->isFocused());
+  EXPECT_EQ(button->getColor(), (Color3{255, 255, 255}));
+  EXPECT_EQ(button->getOpacity(), 255);
+  EXPECT_FLOAT_EQ(button->getScaleX(), button->getInitialScaleX());
+  ASSERT_FALSE(drawn.points.empty()) << "no focus ring drawn";
+  const Point low = button->convertToWorldSpace(Point(0, 0));
+  const Point high = button->convertToWorldSpace(Point(button->getContentSize().width, button->getContentSize().height));
+  const std::array<float, 4> box = drawn.box();
+  const float outside[4] = {low.x - box[0], low.y - box[1], box[2] - high.x, box[3] - high.y};
+  for (float d : outside) {
+    EXPECT_GT(d, 1) << "the ring encloses the button";
+    EXPECT_LT(d, 12) << "the ring hugs the button";
+  }
+}
+
+TEST_F(Dialogs, TheFocusedButtonWearsARingApartFromItsPressedLook) {
+  FocusRingRecorder& drawn = FocusRingRecorder::install();
+  RefPtr<YNDialog> yn(YNDialog::initWithTarget(screen.get(), selector_object(WidgetScreen::dialogClosed)));
+  ASSERT_NE(yn.get(), nullptr);
+  screen->addChild(yn.get(), 200);
+  yn->playStyleIn(5);
+  runner.stepSeconds(0.6f);
+  KeypadDispatcher& keys = Engine::get().keypad();
+  for (const char* name : {"st_btnYES", "st_btnNO", "st_btnYES"}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(keys.dispatchKey(NavigationKey::Next));
+    runner.step();
+    ASSERT_EQ(yn->focusedButton(), yn->getLoader()->spriteWithUniqueName(name));
+    expectRingAround(drawn, yn->focusedButton());
+  }
+}
+
+TEST_F(Dialogs, OnlyTheDialogThatTakesTheKeysShowsItsFocusRing) {
+  FocusRingRecorder& drawn = FocusRingRecorder::install();
+  open();
+  KeypadDispatcher& keys = Engine::get().keypad();
+  ASSERT_TRUE(keys.dispatchKey(NavigationKey::Next));
+  runner.step();
+  EXPECT_TRUE(drawn.points.empty()) << "no ring during the entrance";
+  runner.stepSeconds(0.6f);
+  expectRingAround(drawn, dialog->focusedButton());
+
+  RefPtr<YNDialog> yn(YNDialog::initWithTarget(dialog.get(), selector_object(TestDialog::answered)));
+  dialog->addChild(yn.get(), 200);
+  yn->playStyleIn(5);
+  runner.stepSeconds(0.6f);
+  EXPECT_TRUE(drawn.points.empty()) << "the dialog under the question shows no ring";
+  ASSERT_TRUE(keys.dispatchKey(NavigationKey::Next));
+  runner.step();
+  expectRingAround(drawn, yn->focusedButton());
 }
 
 TEST_F(Dialogs, AQuestionOverALeavingDialogLeavesItsGuiOff) {
