@@ -2,6 +2,7 @@
 
 #include "Achievement.h"
 #include "AchievementCells.h"
+#include "Autoreleased.h"
 #include "Director.h"
 #include "Engine.h"
 #include "LevelLoader.h"
@@ -24,13 +25,7 @@ Scene* AchievementScene::scene() {
 }
 
 AchievementScene* AchievementScene::create() {
-  auto* screen = new AchievementScene();
-  if (!screen->init()) {
-    delete screen;
-    return nullptr;
-  }
-  screen->autorelease();
-  return screen;
+  return initAutoreleased(new AchievementScene(), [&](auto& screen) { return screen.init(); });
 }
 
 bool AchievementScene::init() {

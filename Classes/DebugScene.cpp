@@ -1,5 +1,6 @@
 #include "DebugScene.h"
 
+#include "Autoreleased.h"
 #include "DebugCells.h"
 #include "Director.h"
 #include "Engine.h"
@@ -16,13 +17,7 @@ Scene* DebugScene::scene() {
 }
 
 DebugScene* DebugScene::create() {
-  auto* screen = new DebugScene();
-  if (!screen->init()) {
-    delete screen;
-    return nullptr;
-  }
-  screen->autorelease();
-  return screen;
+  return initAutoreleased(new DebugScene(), [&](auto& screen) { return screen.init(); });
 }
 
 bool DebugScene::init() {

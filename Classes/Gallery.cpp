@@ -10,6 +10,7 @@
 #include "ActionEase.h"
 #include "ActionInstant.h"
 #include "ActionInterval.h"
+#include "Autoreleased.h"
 #include "Engine.h"
 #include "FileUtils.h"
 #include "GameParams.h"
@@ -90,13 +91,7 @@ bool parseIdList(const std::string& text, std::vector<int>& ids) {
 }  // namespace
 
 Gallery* Gallery::create() {
-  auto* gallery = new Gallery();
-  if (!gallery->init()) {
-    delete gallery;
-    return nullptr;
-  }
-  gallery->autorelease();
-  return gallery;
+  return initAutoreleased(new Gallery(), [&](auto& gallery) { return gallery.init(); });
 }
 
 Gallery::~Gallery() {

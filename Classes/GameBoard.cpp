@@ -5,6 +5,7 @@
 
 #include "Achievement.h"
 #include "ActionInterval.h"
+#include "Autoreleased.h"
 #include "Director.h"
 #include "Engine.h"
 #include "FSM.h"
@@ -44,13 +45,7 @@ Scene* GameBoard::scene() {
 }
 
 GameBoard* GameBoard::create() {
-  auto* layer = new GameBoard();
-  if (!layer->init()) {
-    delete layer;
-    return nullptr;
-  }
-  layer->autorelease();
-  return layer;
+  return initAutoreleased(new GameBoard(), [&](auto& layer) { return layer.init(); });
 }
 
 GameBoard::~GameBoard() {

@@ -1,5 +1,6 @@
 #include "GameSettingsDialog.h"
 
+#include "Autoreleased.h"
 #include "Color.h"
 #include "LevelLoader.h"
 #include "LevelSprite.h"
@@ -22,13 +23,8 @@ const Color3 kGrey(166, 166, 166);
 }  // namespace
 
 GameSettingsDialog* GameSettingsDialog::initWithTarget(RefCounted* target, SelectorObject callback) {
-  auto* dialog = new GameSettingsDialog();
-  if (!dialog->_initWithTarget(target, callback)) {
-    delete dialog;
-    return nullptr;
-  }
-  dialog->autorelease();
-  return dialog;
+  return initAutoreleased(new GameSettingsDialog(),
+      [&](auto& dialog) { return dialog._initWithTarget(target, callback); });
 }
 
 void GameSettingsDialog::setupDialog() {

@@ -1,5 +1,6 @@
 #include "HelpScene.h"
 
+#include "Autoreleased.h"
 #include "Director.h"
 #include "Engine.h"
 #include "GameBoard.h"
@@ -48,13 +49,7 @@ Scene* HelpScene::scene() {
 }
 
 HelpScene* HelpScene::create() {
-  auto* help = new HelpScene();
-  if (!help->init()) {
-    delete help;
-    return nullptr;
-  }
-  help->autorelease();
-  return help;
+  return initAutoreleased(new HelpScene(), [&](auto& help) { return help.init(); });
 }
 
 bool HelpScene::init() {

@@ -2,6 +2,7 @@
 
 #include "ActionInstant.h"
 #include "ActionInterval.h"
+#include "Autoreleased.h"
 #include "FSM.h"
 #include "LevelLoader.h"
 #include "LevelSprite.h"
@@ -30,13 +31,8 @@ constexpr int kLevelsPerTitle = 3;
 }  // namespace
 
 LevelOverDialog* LevelOverDialog::initWithTarget(RefCounted* target, SelectorObject callback) {
-  auto* dialog = new LevelOverDialog();
-  if (!dialog->_initWithTarget(target, callback)) {
-    delete dialog;
-    return nullptr;
-  }
-  dialog->autorelease();
-  return dialog;
+  return initAutoreleased(new LevelOverDialog(),
+      [&](auto& dialog) { return dialog._initWithTarget(target, callback); });
 }
 
 LevelOverDialog::~LevelOverDialog() {

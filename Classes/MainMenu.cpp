@@ -2,6 +2,7 @@
 
 #include "AchievementScene.h"
 #include "AudioEngine.h"
+#include "Autoreleased.h"
 #include "Director.h"
 #include "Engine.h"
 #include "FontCache.h"
@@ -74,13 +75,7 @@ Scene* MainMenu::scene() {
 }
 
 MainMenu* MainMenu::create() {
-  auto* menu = new MainMenu();
-  if (!menu->init()) {
-    delete menu;
-    return nullptr;
-  }
-  menu->autorelease();
-  return menu;
+  return initAutoreleased(new MainMenu(), [&](auto& menu) { return menu.init(); });
 }
 
 bool MainMenu::init() {

@@ -8,6 +8,7 @@
 #include <json/value.h>
 
 #include "ActionInstant.h"
+#include "Autoreleased.h"
 #include "Director.h"
 #include "Engine.h"
 #include "ActionInterval.h"
@@ -49,13 +50,7 @@ bool isAnchorToken(const std::string& token) {
 }  // namespace
 
 Selection* Selection::create() {
-  auto* selection = new Selection();
-  if (!selection->init()) {
-    delete selection;
-    return nullptr;
-  }
-  selection->autorelease();
-  return selection;
+  return initAutoreleased(new Selection(), [&](auto& selection) { return selection.init(); });
 }
 
 bool Selection::init() {

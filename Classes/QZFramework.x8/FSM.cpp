@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "Autoreleased.h"
 #include "Engine.h"
 #include "LevelSprite.h"
 #include "Log.h"
@@ -58,13 +59,7 @@ FSMListenerObj* FSMListenerObj::create(RefCounted* target, SelectorFloat selecto
 // --- FSM -----------------------------------------------------------------------------------
 
 FSM* FSM::create() {
-  auto* fsm = new FSM();
-  if (!fsm->init()) {
-    delete fsm;
-    return nullptr;
-  }
-  fsm->autorelease();
-  return fsm;
+  return initAutoreleased(new FSM(), [&](auto& fsm) { return fsm.init(); });
 }
 
 bool FSM::init() {

@@ -2,17 +2,12 @@
 
 #include <algorithm>
 
+#include "Autoreleased.h"
 #include "Director.h"
 #include "Engine.h"
 
 LayerNoAd* LayerNoAd::create() {
-  auto* layer = new LayerNoAd();
-  if (!layer->init()) {
-    delete layer;
-    return nullptr;
-  }
-  layer->autorelease();
-  return layer;
+  return initAutoreleased(new LayerNoAd(), [&](auto& layer) { return layer.init(); });
 }
 
 LayerNoAd::~LayerNoAd() = default;

@@ -3,18 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Autoreleased.h"
 #include "Log.h"
 #include "QZScissor.h"
 #include "Renderer.h"
 
 NodeClipped* NodeClipped::create() {
-  auto* node = new NodeClipped();
-  if (!node->init()) {
-    delete node;
-    return nullptr;
-  }
-  node->autorelease();
-  return node;
+  return initAutoreleased(new NodeClipped(), [&](auto& node) { return node.init(); });
 }
 
 bool NodeClipped::init() {

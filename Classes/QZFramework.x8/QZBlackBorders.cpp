@@ -1,5 +1,6 @@
 #include "QZBlackBorders.h"
 
+#include "Autoreleased.h"
 #include "Renderer.h"
 
 namespace {
@@ -17,13 +18,7 @@ void addQuad(Vertex* out, const AffineTransform& toWorld, float x0, float y0, fl
 }  // namespace
 
 QZBlackBorders* QZBlackBorders::node() {
-  auto* borders = new QZBlackBorders();
-  if (!borders->init()) {
-    delete borders;
-    return nullptr;
-  }
-  borders->autorelease();
-  return borders;
+  return initAutoreleased(new QZBlackBorders(), [&](auto& borders) { return borders.init(); });
 }
 
 void QZBlackBorders::draw(Renderer& renderer, const AffineTransform& toWorld, float /*opacity*/) {

@@ -1,16 +1,11 @@
 #include "QZColorFlash.h"
 
+#include "Autoreleased.h"
 #include "Node.h"
 #include "QZMath.h"
 
 QZColorFlash* QZColorFlash::actionWithDuration(float seconds) {
-  auto* action = new QZColorFlash();
-  if (!action->initWithDuration(seconds)) {
-    delete action;
-    return nullptr;
-  }
-  action->autorelease();
-  return action;
+  return initAutoreleased(new QZColorFlash(), [&](auto& action) { return action.initWithDuration(seconds); });
 }
 
 bool QZColorFlash::initWithDuration(float seconds) {

@@ -1,16 +1,11 @@
 #include "QZFollowNode.h"
 
+#include "Autoreleased.h"
 #include "Log.h"
 #include "Node.h"
 
 QZFollowNode* QZFollowNode::actionWithTarget(Node* followed) {
-  auto* action = new QZFollowNode();
-  if (!action->initWithTarget(followed)) {
-    delete action;
-    return nullptr;
-  }
-  action->autorelease();
-  return action;
+  return initAutoreleased(new QZFollowNode(), [&](auto& action) { return action.initWithTarget(followed); });
 }
 
 QZFollowNode::~QZFollowNode() {

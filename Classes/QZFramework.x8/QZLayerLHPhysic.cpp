@@ -8,6 +8,7 @@
 #include <box2d/b2_body.h>
 #include <box2d/b2_world.h>
 
+#include "Autoreleased.h"
 #include "Director.h"
 #include "Engine.h"
 #include "LevelLoader.h"
@@ -102,13 +103,7 @@ const std::vector<int>& QZLayerLHPhysic::bindingOrder() {
 }
 
 QZLayerLHPhysic* QZLayerLHPhysic::create() {
-  auto* layer = new QZLayerLHPhysic();
-  if (!layer->init()) {
-    delete layer;
-    return nullptr;
-  }
-  layer->autorelease();
-  return layer;
+  return initAutoreleased(new QZLayerLHPhysic(), [&](auto& layer) { return layer.init(); });
 }
 
 QZLayerLHPhysic::~QZLayerLHPhysic() {

@@ -1,5 +1,6 @@
 #include "QZLightBulbs.h"
 
+#include "Autoreleased.h"
 #include "FSM.h"
 #include "LevelLoader.h"
 #include "LevelSprite.h"
@@ -33,13 +34,8 @@ const char* QZLightBulbs::stateNameForPattern(int pattern) {
 }
 
 QZLightBulbs* QZLightBulbs::initWithTilewright(LevelLoader* loader, const std::string& namePattern) {
-  auto* bulbs = new QZLightBulbs();
-  if (!bulbs->init() || !bulbs->_initWithTilewright(loader, namePattern)) {
-    delete bulbs;
-    return nullptr;
-  }
-  bulbs->autorelease();
-  return bulbs;
+  return initAutoreleased(new QZLightBulbs(),
+      [&](auto& bulbs) { return bulbs.init() && bulbs._initWithTilewright(loader, namePattern); });
 }
 
 QZLightBulbs::~QZLightBulbs() {

@@ -3,6 +3,7 @@
 #include "ActionEase.h"
 #include "ActionInstant.h"
 #include "ActionInterval.h"
+#include "Autoreleased.h"
 #include "Log.h"
 #include "Menu.h"
 #include "QZMusicBox.h"
@@ -14,13 +15,7 @@ constexpr Color3 kGrey{166, 166, 166};
 }
 
 QZMenu* QZMenu::node() {
-  auto* menu = new QZMenu();
-  if (!menu->init()) {
-    delete menu;
-    return nullptr;
-  }
-  menu->autorelease();
-  return menu;
+  return initAutoreleased(new QZMenu(), [&](auto& menu) { return menu.init(); });
 }
 
 bool QZMenu::init() {

@@ -2,6 +2,7 @@
 
 #include "ActionInstant.h"
 #include "ActionInterval.h"
+#include "Autoreleased.h"
 #include "Log.h"
 #include "ParticleSystem.h"
 #include "QZMath.h"
@@ -21,13 +22,7 @@ class BurstPoint : public RefCounted {
 }  // namespace
 
 QZParticleFirework* QZParticleFirework::node() {
-  auto* firework = new QZParticleFirework();
-  if (!firework->init()) {
-    delete firework;
-    return nullptr;
-  }
-  firework->autorelease();
-  return firework;
+  return initAutoreleased(new QZParticleFirework(), [&](auto& firework) { return firework.init(); });
 }
 
 bool QZParticleFirework::init() {

@@ -3,19 +3,14 @@
 #include <algorithm>
 
 #include "ActionInterval.h"
+#include "Autoreleased.h"
 #include "ParticleSystem.h"
 #include "QZMath.h"
 #include "QZUtil.h"
 #include "RefPtr.h"
 
 QZParticleGemDust* QZParticleGemDust::node() {
-  auto* dust = new QZParticleGemDust();
-  if (!dust->init()) {
-    delete dust;
-    return nullptr;
-  }
-  dust->autorelease();
-  return dust;
+  return initAutoreleased(new QZParticleGemDust(), [&](auto& dust) { return dust.init(); });
 }
 
 bool QZParticleGemDust::init() {

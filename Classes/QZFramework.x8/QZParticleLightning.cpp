@@ -1,5 +1,6 @@
 #include "QZParticleLightning.h"
 
+#include "Autoreleased.h"
 #include "LevelSprite.h"
 #include "QZEffect.h"
 #include "QZMath.h"
@@ -8,9 +9,7 @@
 #include "RefPtr.h"
 
 QZParticleLightning* QZParticleLightning::node() {
-  auto* lightning = new QZParticleLightning();
-  lightning->autorelease();
-  return lightning;
+  return autoreleased(new QZParticleLightning());
 }
 
 void QZParticleLightning::initWithPoint(Point from, Point to) { initWithPointDuration(from, to, 0); }

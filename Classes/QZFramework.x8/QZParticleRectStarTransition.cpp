@@ -3,21 +3,19 @@
 #include <algorithm>
 
 #include "ActionInterval.h"
+#include "Autoreleased.h"
 #include "ParticleSystem.h"
 #include "QZUtil.h"
 #include "RefPtr.h"
 
 QZParticleRectStarTransition* QZParticleRectStarTransition::initWithType(int type, Rect rect) {
-  auto* curtain = new QZParticleRectStarTransition();
-  if (!curtain->init()) {
-    delete curtain;
-    return nullptr;
-  }
-  curtain->type_ = type;
-  curtain->rect_ = rect;
-  curtain->duration_ = -1;
-  curtain->autorelease();
-  return curtain;
+  return initAutoreleased(new QZParticleRectStarTransition(), [&](auto& curtain) {
+    if (!curtain.init()) return false;
+    curtain.type_ = type;
+    curtain.rect_ = rect;
+    curtain.duration_ = -1;
+    return true;
+  });
 }
 
 void QZParticleRectStarTransition::startEffect() {

@@ -1,17 +1,12 @@
 #include "QZParticleSmoke.h"
 
+#include "Autoreleased.h"
 #include "ParticleSystem.h"
 #include "QZUtil.h"
 #include "RefPtr.h"
 
 QZParticleSmoke* QZParticleSmoke::node() {
-  auto* smoke = new QZParticleSmoke();
-  if (!smoke->init()) {
-    delete smoke;
-    return nullptr;
-  }
-  smoke->autorelease();
-  return smoke;
+  return initAutoreleased(new QZParticleSmoke(), [&](auto& smoke) { return smoke.init(); });
 }
 
 bool QZParticleSmoke::init() {

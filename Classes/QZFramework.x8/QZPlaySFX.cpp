@@ -1,15 +1,10 @@
 #include "QZPlaySFX.h"
 
+#include "Autoreleased.h"
 #include "QZMusicBox.h"
 
 QZPlaySFX* QZPlaySFX::actionWithSfxFile(const std::string& file) {
-  auto* action = new QZPlaySFX();
-  if (!action->initWithSfxFile(file)) {
-    delete action;
-    return nullptr;
-  }
-  action->autorelease();
-  return action;
+  return initAutoreleased(new QZPlaySFX(), [&](auto& action) { return action.initWithSfxFile(file); });
 }
 
 bool QZPlaySFX::initWithSfxFile(const std::string& file) {

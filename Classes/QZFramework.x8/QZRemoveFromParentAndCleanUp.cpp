@@ -1,12 +1,11 @@
 #include "QZRemoveFromParentAndCleanUp.h"
 
+#include "Autoreleased.h"
 #include "Node.h"
 #include "RefPtr.h"
 
 QZRemoveFromParentAndCleanUp* QZRemoveFromParentAndCleanUp::action() {
-  auto* remove = new QZRemoveFromParentAndCleanUp();
-  remove->autorelease();
-  return remove;
+  return autoreleased(new QZRemoveFromParentAndCleanUp());
 }
 
 void QZRemoveFromParentAndCleanUp::startWithTarget(Node* target) {

@@ -4,6 +4,7 @@
 // eased action ends exactly where the plain one does; in between some curves leave 0…1
 // (back, elastic) and the inner action then overshoots.
 #include "ActionInterval.h"
+#include "Autoreleased.h"
 
 /// The base of eases. Retains the inner action; the ease has the inner action's duration, starts
 /// and stops it with itself, and passes it the reshaped progress. Subclasses override update(t)
@@ -26,12 +27,7 @@ class ActionEase : public ActionInterval {
   /// deletes it and returns null when the action is null.
   template <class E>
   static E* wrap(E* ease, ActionInterval* action) {
-    if (!ease->initWithAction(action)) {
-      delete ease;
-      return nullptr;
-    }
-    ease->autorelease();
-    return ease;
+    return initAutoreleased(ease, [&](auto& made) { return made.initWithAction(action); });
   }
 
   ActionInterval* inner_ = nullptr;

@@ -2,18 +2,9 @@
 
 #include <utility>
 
+#include "Autoreleased.h"
 #include "Log.h"
 #include "Node.h"
-
-namespace {
-
-template <class T>
-T* autoreleased(T* action) {
-  action->autorelease();
-  return action;
-}
-
-}  // namespace
 
 void ActionInstant::startWithTarget(Node* target) {
   FiniteTimeAction::startWithTarget(target);

@@ -3,16 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Autoreleased.h"
 #include "Log.h"
 #include "Node.h"
 
 namespace {
-
-template <class T>
-T* autoreleased(T* action) {
-  action->autorelease();
-  return action;
-}
 
 // Straight interpolation that lands exactly on the end value at t = 1.
 float lerp(float from, float to, float t) { return t == 1.0f ? to : from + (to - from) * t; }

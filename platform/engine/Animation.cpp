@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Autoreleased.h"
 #include "Log.h"
 #include "Sprite.h"
 #include "SpriteFrame.h"
@@ -10,9 +11,7 @@
 // Animation
 
 Animation* Animation::create() {
-  auto* animation = new Animation();
-  animation->autorelease();
-  return animation;
+  return autoreleased(new Animation());
 }
 
 Animation* Animation::create(const std::vector<SpriteFrame*>& frames, float delayPerUnit) {

@@ -2,15 +2,14 @@
 #include <cstring>
 #include <strings.h>
 
+#include "Autoreleased.h"
 #include "IntegerObject.h"
 #include "ObjectArray.h"
 #include "ObjectDictionary.h"
 #include "StringObject.h"
 
 StringObject* StringObject::create(std::string text) {
-  auto* object = new StringObject(std::move(text));
-  object->autorelease();
-  return object;
+  return autoreleased(new StringObject(std::move(text)));
 }
 
 int StringObject::intValue() const { return std::atoi(text_.c_str()); }
@@ -23,15 +22,11 @@ bool StringObject::boolValue() const {
 }
 
 IntegerObject* IntegerObject::create(int value) {
-  auto* object = new IntegerObject(value);
-  object->autorelease();
-  return object;
+  return autoreleased(new IntegerObject(value));
 }
 
 ObjectArray* ObjectArray::create() {
-  auto* array = new ObjectArray();
-  array->autorelease();
-  return array;
+  return autoreleased(new ObjectArray());
 }
 
 ObjectArray::~ObjectArray() { removeAllObjects(); }
@@ -95,9 +90,7 @@ void ObjectArray::replaceObjectAtIndex(size_t index, RefCounted* object) {
 }
 
 ObjectDictionary* ObjectDictionary::create() {
-  auto* dictionary = new ObjectDictionary();
-  dictionary->autorelease();
-  return dictionary;
+  return autoreleased(new ObjectDictionary());
 }
 
 ObjectDictionary::~ObjectDictionary() { removeAllObjects(); }

@@ -1,5 +1,7 @@
 #include "DrawNode.h"
 
+#include "Autoreleased.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -11,13 +13,7 @@ int circleSegments(float radius) { return std::clamp(static_cast<int>(radius * 3
 }  // namespace
 
 DrawNode* DrawNode::create() {
-  auto* node = new DrawNode();
-  if (!node->init()) {
-    delete node;
-    return nullptr;
-  }
-  node->autorelease();
-  return node;
+  return initAutoreleased(new DrawNode(), [&](auto& node) { return node.init(); });
 }
 
 void DrawNode::addTriangle(Point a, Point b, Point c, const Color4& color) {

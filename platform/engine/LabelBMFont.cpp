@@ -4,6 +4,7 @@
 #include <map>
 #include <vector>
 
+#include "Autoreleased.h"
 #include "BitmapFont.h"
 #include "Director.h"
 #include "Engine.h"
@@ -58,13 +59,8 @@ LabelBMFont* LabelBMFont::create(const std::string& text, const std::string& fnt
 
 LabelBMFont* LabelBMFont::create(const std::string& text, const std::string& fntFile, float width,
                                  TextAlignment alignment) {
-  auto* label = new LabelBMFont();
-  if (!label->initWithString(text, fntFile, width, alignment)) {
-    delete label;
-    return nullptr;
-  }
-  label->autorelease();
-  return label;
+  return initAutoreleased(new LabelBMFont(),
+      [&](auto& label) { return label.initWithString(text, fntFile, width, alignment); });
 }
 
 bool LabelBMFont::initWithString(const std::string& text, const std::string& fntFile, float width,

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "Autoreleased.h"
 #include "Director.h"
 #include "Engine.h"
 #include "FontCache.h"
@@ -104,13 +105,8 @@ LabelTTF* LabelTTF::create(const std::string& text, const std::string& fontName,
 
 LabelTTF* LabelTTF::create(const std::string& text, const std::string& fontName, float fontSize,
                            const Size& dimensions, TextAlignment hAlignment, VerticalTextAlignment vAlignment) {
-  auto* label = new LabelTTF();
-  if (!label->initWithString(text, fontName, fontSize, dimensions, hAlignment, vAlignment)) {
-    delete label;
-    return nullptr;
-  }
-  label->autorelease();
-  return label;
+  return initAutoreleased(new LabelTTF(),
+      [&](auto& label) { return label.initWithString(text, fontName, fontSize, dimensions, hAlignment, vAlignment); });
 }
 
 bool LabelTTF::initWithString(const std::string& text, const std::string& fontName, float fontSize,

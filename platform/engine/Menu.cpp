@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Autoreleased.h"
 #include "Director.h"
 #include "Engine.h"
 #include "Log.h"
@@ -13,13 +14,7 @@
 // MenuItem
 
 MenuItem* MenuItem::create(RefCounted* target, SelectorObject selector) {
-  auto* item = new MenuItem();
-  if (!item->initWithTarget(target, selector)) {
-    delete item;
-    return nullptr;
-  }
-  item->autorelease();
-  return item;
+  return initAutoreleased(new MenuItem(), [&](auto& item) { return item.initWithTarget(target, selector); });
 }
 
 bool MenuItem::initWithTarget(RefCounted* target, SelectorObject selector) {
@@ -42,13 +37,8 @@ Rect MenuItem::rect() const { return boundingBox(); }
 
 MenuItemSprite* MenuItemSprite::create(Node* normal, Node* selected, Node* disabled, RefCounted* target,
                                        SelectorObject selector) {
-  auto* item = new MenuItemSprite();
-  if (!item->initWithNodes(normal, selected, disabled, target, selector)) {
-    delete item;
-    return nullptr;
-  }
-  item->autorelease();
-  return item;
+  return initAutoreleased(new MenuItemSprite(),
+      [&](auto& item) { return item.initWithNodes(normal, selected, disabled, target, selector); });
 }
 
 bool MenuItemSprite::initWithNodes(Node* normal, Node* selected, Node* disabled, RefCounted* target,
@@ -137,25 +127,14 @@ MenuItemImage* MenuItemImage::create(const std::string& normalFile, const std::s
   }
   Sprite* selected = selectedFile.empty() ? nullptr : Sprite::create(selectedFile);
   Sprite* disabled = disabledFile.empty() ? nullptr : Sprite::create(disabledFile);
-  auto* item = new MenuItemImage();
-  if (!item->initWithNodes(normal, selected, disabled, target, selector)) {
-    delete item;
-    return nullptr;
-  }
-  item->autorelease();
-  return item;
+  return initAutoreleased(new MenuItemImage(),
+      [&](auto& item) { return item.initWithNodes(normal, selected, disabled, target, selector); });
 }
 
 // MenuItemLabel
 
 MenuItemLabel* MenuItemLabel::create(Node* label, RefCounted* target, SelectorObject selector) {
-  auto* item = new MenuItemLabel();
-  if (!item->initWithLabel(label, target, selector)) {
-    delete item;
-    return nullptr;
-  }
-  item->autorelease();
-  return item;
+  return initAutoreleased(new MenuItemLabel(), [&](auto& item) { return item.initWithLabel(label, target, selector); });
 }
 
 bool MenuItemLabel::initWithLabel(Node* label, RefCounted* target, SelectorObject selector) {
@@ -213,13 +192,7 @@ Menu* Menu::create() { return createWithItems({}); }
 Menu* Menu::create(std::initializer_list<MenuItem*> items) { return createWithItems(std::vector<MenuItem*>(items)); }
 
 Menu* Menu::createWithItems(const std::vector<MenuItem*>& items) {
-  auto* menu = new Menu();
-  if (!menu->initWithItems(items)) {
-    delete menu;
-    return nullptr;
-  }
-  menu->autorelease();
-  return menu;
+  return initAutoreleased(new Menu(), [&](auto& menu) { return menu.initWithItems(items); });
 }
 
 bool Menu::initWithItems(const std::vector<MenuItem*>& items) {

@@ -4,6 +4,7 @@
 
 #include "Action.h"
 #include "ActionManager.h"
+#include "Autoreleased.h"
 #include "Engine.h"
 #include "Log.h"
 #include "Scheduler.h"
@@ -15,13 +16,7 @@ unsigned long nextArrival = 0;
 }  // namespace
 
 Node* Node::create() {
-  auto* node = new Node();
-  if (!node->init()) {
-    delete node;
-    return nullptr;
-  }
-  node->autorelease();
-  return node;
+  return initAutoreleased(new Node(), [&](auto& node) { return node.init(); });
 }
 
 Node::~Node() {

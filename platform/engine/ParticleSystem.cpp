@@ -8,6 +8,7 @@
 #include <map>
 
 #include "AssetName.h"
+#include "Autoreleased.h"
 #include "Engine.h"
 #include "FileUtils.h"
 #include "Log.h"
@@ -91,23 +92,11 @@ std::string baseName(const std::string& path) {
 }  // namespace
 
 ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
-  auto* system = new ParticleSystem();
-  if (!system->initWithFile(plistFile)) {
-    delete system;
-    return nullptr;
-  }
-  system->autorelease();
-  return system;
+  return initAutoreleased(new ParticleSystem(), [&](auto& system) { return system.initWithFile(plistFile); });
 }
 
 ParticleSystem* ParticleSystem::createWithTotalParticles(int count) {
-  auto* system = new ParticleSystem();
-  if (!system->initWithTotalParticles(count)) {
-    delete system;
-    return nullptr;
-  }
-  system->autorelease();
-  return system;
+  return initAutoreleased(new ParticleSystem(), [&](auto& system) { return system.initWithTotalParticles(count); });
 }
 
 ParticleSystem::~ParticleSystem() {

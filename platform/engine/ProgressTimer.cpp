@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "Autoreleased.h"
 #include "Log.h"
 #include "Sprite.h"
 #include "Texture.h"
@@ -14,14 +15,11 @@ constexpr float kTwoPi = 6.28318530717958f;
 
 ProgressTimer* ProgressTimer::create(Sprite* sprite) {
   if (!sprite) return nullptr;
-  auto* timer = new ProgressTimer();
-  if (!timer->init()) {
-    delete timer;
-    return nullptr;
-  }
-  timer->setSprite(sprite);
-  timer->autorelease();
-  return timer;
+  return initAutoreleased(new ProgressTimer(), [&](auto& timer) {
+    if (!timer.init()) return false;
+    timer.setSprite(sprite);
+    return true;
+  });
 }
 
 ProgressTimer::~ProgressTimer() {

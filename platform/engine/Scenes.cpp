@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "Autoreleased.h"
 #include "Director.h"
 #include "Engine.h"
 #include "KeypadDispatcher.h"
@@ -9,13 +10,7 @@
 #include "TouchDispatcher.h"
 
 Scene* Scene::create() {
-  auto* scene = new Scene();
-  if (!scene->init()) {
-    delete scene;
-    return nullptr;
-  }
-  scene->autorelease();
-  return scene;
+  return initAutoreleased(new Scene(), [&](auto& scene) { return scene.init(); });
 }
 
 bool Scene::init() {
@@ -27,13 +22,7 @@ bool Scene::init() {
 }
 
 Layer* Layer::create() {
-  auto* layer = new Layer();
-  if (!layer->init()) {
-    delete layer;
-    return nullptr;
-  }
-  layer->autorelease();
-  return layer;
+  return initAutoreleased(new Layer(), [&](auto& layer) { return layer.init(); });
 }
 
 bool Layer::init() {
@@ -94,16 +83,13 @@ LayerColor* LayerColor::create(const Color4& color) {
 }
 
 LayerColor* LayerColor::create(const Color4& color, float width, float height) {
-  auto* layer = new LayerColor();
-  if (!layer->init()) {
-    delete layer;
-    return nullptr;
-  }
-  layer->setContentSize(Size(width, height));
-  layer->setColor(Color3(color.r, color.g, color.b));
-  layer->setOpacity(color.a);
-  layer->autorelease();
-  return layer;
+  return initAutoreleased(new LayerColor(), [&](auto& layer) {
+    if (!layer.init()) return false;
+    layer.setContentSize(Size(width, height));
+    layer.setColor(Color3(color.r, color.g, color.b));
+    layer.setOpacity(color.a);
+    return true;
+  });
 }
 
 void LayerColor::draw(Renderer& renderer, const AffineTransform& toWorld, float opacity) {

@@ -1,18 +1,16 @@
 #include "ScissorNode.h"
 
+#include "Autoreleased.h"
 #include "Renderer.h"
 
 ScissorNode* ScissorNode::create() { return create(Rect()); }
 
 ScissorNode* ScissorNode::create(const Rect& region) {
-  auto* node = new ScissorNode();
-  if (!node->init()) {
-    delete node;
-    return nullptr;
-  }
-  node->region_ = region;
-  node->autorelease();
-  return node;
+  return initAutoreleased(new ScissorNode(), [&](auto& node) {
+    if (!node.init()) return false;
+    node.region_ = region;
+    return true;
+  });
 }
 
 Rect ScissorNode::effectiveRegion() const {

@@ -1,5 +1,6 @@
 #include "Sprite.h"
 
+#include "Autoreleased.h"
 #include "Director.h"
 #include "Engine.h"
 #include "Log.h"
@@ -9,9 +10,7 @@
 #include "TextureCache.h"
 
 Sprite* Sprite::create() {
-  auto* sprite = new Sprite();
-  sprite->autorelease();
-  return sprite;
+  return autoreleased(new Sprite());
 }
 
 Sprite* Sprite::create(const std::string& imageFile) {
@@ -21,24 +20,12 @@ Sprite* Sprite::create(const std::string& imageFile) {
 }
 
 Sprite* Sprite::createWithTexture(Texture* texture, const Rect& rect) {
-  auto* sprite = new Sprite();
-  if (!sprite->initWithTexture(texture, rect)) {
-    delete sprite;
-    return nullptr;
-  }
-  sprite->autorelease();
-  return sprite;
+  return initAutoreleased(new Sprite(), [&](auto& sprite) { return sprite.initWithTexture(texture, rect); });
 }
 
 Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
   if (!frame) return nullptr;
-  auto* sprite = new Sprite();
-  if (!sprite->initWithSpriteFrame(frame)) {
-    delete sprite;
-    return nullptr;
-  }
-  sprite->autorelease();
-  return sprite;
+  return initAutoreleased(new Sprite(), [&](auto& sprite) { return sprite.initWithSpriteFrame(frame); });
 }
 
 Sprite* Sprite::createWithSpriteFrameName(const std::string& frameName) {

@@ -2,14 +2,13 @@
 
 #include <algorithm>
 
+#include "Autoreleased.h"
 #include "Touch.h"
 
 TouchDelegate::~TouchDelegate() = default;
 
 Touch* Touch::create(int id, Point location) {
-  auto* touch = new Touch(id, location);
-  touch->autorelease();
-  return touch;
+  return autoreleased(new Touch(id, location));
 }
 
 void TouchDispatcher::sortHandlers() {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "Autoreleased.h"
 #include "LevelPath.h"
 #include "RefPtr.h"
 #include "Sprite.h"
@@ -49,24 +50,12 @@ class LevelSprite : public Sprite, public TouchDelegate {
   /// new, initWithDictionary, autorelease; null after deleting it when the initialisation fails.
   template <class T>
   static T* createWithDictionary(PropertyDictionary* dictionary) {
-    T* sprite = new T();
-    if (!sprite->initWithDictionary(dictionary)) {
-      delete sprite;
-      return nullptr;
-    }
-    sprite->autorelease();
-    return sprite;
+    return initAutoreleased(new T(), [&](auto& sprite) { return sprite.initWithDictionary(dictionary); });
   }
   /// The same through initBatchSpriteWithDictionary.
   template <class T>
   static T* createWithDictionary(PropertyDictionary* dictionary, LevelBatch* batch) {
-    T* sprite = new T();
-    if (!sprite->initBatchSpriteWithDictionary(dictionary, batch)) {
-      delete sprite;
-      return nullptr;
-    }
-    sprite->autorelease();
-    return sprite;
+    return initAutoreleased(new T(), [&](auto& sprite) { return sprite.initBatchSpriteWithDictionary(dictionary, batch); });
   }
 
   ~LevelSprite() override;

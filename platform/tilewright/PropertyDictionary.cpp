@@ -1,5 +1,7 @@
 #include "PropertyDictionary.h"
 
+#include "Autoreleased.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -10,9 +12,7 @@
 PropertyDictionary::PropertyDictionary() : value_(Json::objectValue) {}
 
 PropertyDictionary* PropertyDictionary::create() {
-  auto* dictionary = new PropertyDictionary();
-  dictionary->autorelease();
-  return dictionary;
+  return autoreleased(new PropertyDictionary());
 }
 
 PropertyDictionary* PropertyDictionary::createWithJson(const Json::Value& object) {

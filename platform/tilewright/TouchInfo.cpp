@@ -1,10 +1,9 @@
 #include "TouchInfo.h"
 
+#include "Autoreleased.h"
 #include "Touch.h"
 
 TouchInfo* TouchInfo::create(Point point, LevelSprite* sprite, Touch* touch) {
   Point previous = touch ? touch->getPreviousLocation() : point;
-  auto* info = new TouchInfo(point, previous, sprite, touch);
-  info->autorelease();
-  return info;
+  return autoreleased(new TouchInfo(point, previous, sprite, touch));
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "AutoreleasePool.h"
+#include "Autoreleased.h"
 #include "Director.h"
 #include "Engine.h"
 #include "HeadlessRunner.h"
@@ -47,6 +48,24 @@ TEST(Lifetime, AutoreleasedObjectDiesAtDrainUnlessRetained) {
   EXPECT_EQ(held->retainCount(), 1u);
   held->release();
   EXPECT_TRUE(kept);
+}
+
+TEST(Lifetime, FactoryDeletesOnFailedInitAndAutoreleasesOnSuccess) {
+  HeadlessRunner runner;
+  for (bool initSucceeds : {false, true}) {
+    bool destroyed = false;
+    Tracked* made = initAutoreleased(new Tracked(), [&](Tracked& node) {
+      node.destroyed = &destroyed;
+      return initSucceeds;
+    });
+    EXPECT_EQ(made != nullptr, initSucceeds);
+    EXPECT_EQ(destroyed, !initSucceeds) << "before the drain, init " << initSucceeds;
+    if (made) {
+      EXPECT_EQ(made->retainCount(), 1u);
+    }
+    AutoreleasePool::shared().drain();
+    EXPECT_TRUE(destroyed) << "after the drain, init " << initSucceeds;
+  }
 }
 
 TEST(Lifetime, ParentOwnsChildrenAndRemovalReleasesThem) {
