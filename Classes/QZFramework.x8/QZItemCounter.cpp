@@ -11,6 +11,7 @@
 #include "QZMusicBox.h"
 #include "QZUtil.h"
 #include "SpriteFrame.h"
+#include "WidgetPropertySet.h"
 
 QZItemCounter* QZItemCounter::spriteWithDictionary(PropertyDictionary* dictionary) {
   registerLHWidgetProperties();
@@ -31,9 +32,8 @@ Sprite* QZItemCounter::makeItem() const {
 }
 
 void QZItemCounter::postInit() {
-  auto* info = dynamic_cast<LHItemCounter*>(userInfo());
+  auto* info = widgetPropertySet<LHItemCounter>(*this, "QZItemCounter", "LHItemCounter", MissingPropertySet::Warn);
   if (!info) {
-    logMessage(LogLevel::Warning, "QZItemCounter", "Assign User Class: LHItemCounter to %s in Tilewright", getUniqueName().c_str());
     return;
   }
   offset_ = info->offset;

@@ -4,6 +4,7 @@
 #include "LabelBMFont.h"
 #include "Log.h"
 #include "QZUtil.h"
+#include "WidgetPropertySet.h"
 
 namespace {
 constexpr float kAnchorHeight = 0.65f;
@@ -30,10 +31,8 @@ bool QZLabelBMFont::initBatchSpriteWithDictionary(PropertyDictionary* dictionary
 }
 
 void QZLabelBMFont::postInit() {
-  auto* info = dynamic_cast<LHLabelBMFont*>(userInfo());
+  auto* info = widgetPropertySet<LHLabelBMFont>(*this, "QZLabelBMFont", "LHLabelBMFont", MissingPropertySet::Assert);
   if (!info) {
-    logMessage(LogLevel::Warning, "QZLabelBMFont", "Assign User Class: LHLabelBMFont to %s in Tilewright", getUniqueName().c_str());
-    ENGINE_ASSERT(false, "Assign User Class: LHLabelBMFont in Tilewright");
     return;
   }
   fntFile_ = info->fntFile;

@@ -5,6 +5,7 @@
 #include "LocalizedString.h"
 #include "Log.h"
 #include "QZUtil.h"
+#include "WidgetPropertySet.h"
 
 namespace {
 constexpr float kAnchorHeight = 0.65f;
@@ -31,10 +32,8 @@ bool QZLabelTTF::initBatchSpriteWithDictionary(PropertyDictionary* dictionary, L
 }
 
 void QZLabelTTF::postInit() {
-  auto* info = dynamic_cast<LHLabelTTF*>(userInfo());
+  auto* info = widgetPropertySet<LHLabelTTF>(*this, "QZLabelTTF", "LHLabelTTF", MissingPropertySet::Assert);
   if (!info) {
-    logMessage(LogLevel::Warning, "QZLabelTTF", "Assign User Class: LHLabelTTF to %s in Tilewright", getUniqueName().c_str());
-    ENGINE_ASSERT(false, "Assign User Class: LHLabelTTF in Tilewright");
     return;
   }
   fontName_ = info->fntName;

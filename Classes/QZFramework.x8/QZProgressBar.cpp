@@ -13,6 +13,7 @@
 #include "RefPtr.h"
 #include "Renderer.h"
 #include "StringObject.h"
+#include "WidgetPropertySet.h"
 
 QZProgressBar* QZProgressBar::spriteWithDictionary(PropertyDictionary* dictionary) {
   registerLHWidgetProperties();
@@ -29,10 +30,8 @@ void QZProgressBar::postInit() {
   paused_ = false;
   baseScaleX_ = getScaleX();
   baseScaleY_ = getScaleY();
-  auto* info = dynamic_cast<LHProgressBar*>(userInfo());
+  auto* info = widgetPropertySet<LHProgressBar>(*this, "QZProgressBar", "LHProgressBar", MissingPropertySet::Assert);
   if (!info) {
-    logMessage(LogLevel::Warning, "QZProgressBar", "Assign User Class: LHProgressBar to %s in Tilewright", getUniqueName().c_str());
-    ENGINE_ASSERT(false, "Assign User Class: LHProgressBar in Tilewright");
     ready_ = true;
     calculateClipRegion();
     return;

@@ -6,6 +6,7 @@
 #include "ActionInterval.h"
 #include "LHWidgetProperties.h"
 #include "Log.h"
+#include "WidgetPropertySet.h"
 
 QZProgressMeter* QZProgressMeter::spriteWithDictionary(PropertyDictionary* dictionary) {
   registerLHWidgetProperties();
@@ -19,9 +20,8 @@ QZProgressMeter* QZProgressMeter::batchSpriteWithDictionary(PropertyDictionary* 
 
 void QZProgressMeter::postInit() {
   receiver_ = nullptr;
-  auto* info = dynamic_cast<LHProgressMeter*>(userInfo());
+  auto* info = widgetPropertySet<LHProgressMeter>(*this, "QZProgressMeter", "LHProgressMeter", MissingPropertySet::Warn);
   if (!info) {
-    logMessage(LogLevel::Warning, "QZProgressMeter", "Assign User Class: LHProgressMeter to %s in Tilewright", getUniqueName().c_str());
     return;
   }
   setAnchorPoint(Point(info->anchorPointX, info->anchorPointY));

@@ -8,6 +8,7 @@
 #include "ProgressTimer.h"
 #include "RefPtr.h"
 #include "SpriteFrame.h"
+#include "WidgetPropertySet.h"
 
 QZProgressRadial* QZProgressRadial::spriteWithDictionary(PropertyDictionary* dictionary) {
   registerLHWidgetProperties();
@@ -38,10 +39,8 @@ void QZProgressRadial::postInit() {
   speed_ = 0.01f;
   style_ = 0;
   target_ = shown_ = 0;
-  auto* info = dynamic_cast<LHProgressRadial*>(userInfo());
-  if (!info) {
-    logMessage(LogLevel::Warning, "QZProgressRadial", "Assign User Class: LHProgressRadial to %s in Tilewright", getUniqueName().c_str());
-  } else {
+  auto* info = widgetPropertySet<LHProgressRadial>(*this, "QZProgressRadial", "LHProgressRadial", MissingPropertySet::Warn);
+  if (info) {
     if (radial_) radial_->setMidpoint(Point(info->anchorPointX, info->anchorPointY));
     speed_ = info->progressSpeed / 100;
     style_ = static_cast<unsigned>(info->style);

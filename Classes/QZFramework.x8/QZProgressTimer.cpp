@@ -9,6 +9,7 @@
 #include "Log.h"
 #include "QZScissor.h"
 #include "Renderer.h"
+#include "WidgetPropertySet.h"
 
 QZProgressTimer* QZProgressTimer::spriteWithDictionary(PropertyDictionary* dictionary) {
   registerLHWidgetProperties();
@@ -25,10 +26,8 @@ void QZProgressTimer::postInit() {
   baseScaleX_ = getScaleX();
   baseScaleY_ = getScaleY();
   ready_ = true;
-  auto* info = dynamic_cast<LHProgressTimer*>(userInfo());
+  auto* info = widgetPropertySet<LHProgressTimer>(*this, "QZProgressTimer", "LHProgressTimer", MissingPropertySet::Assert);
   if (!info) {
-    logMessage(LogLevel::Warning, "QZProgressTimer", "Assign User Class: LHProgressTimer to %s in Tilewright", getUniqueName().c_str());
-    ENGINE_ASSERT(false, "Assign User Class: LHProgressTimer in Tilewright");
     calculateClipRegion();
     return;
   }

@@ -14,6 +14,7 @@
 #include "QZRemoveFromParentAndCleanUp.h"
 #include "QZString.h"
 #include "QZUtil.h"
+#include "WidgetPropertySet.h"
 
 namespace {
 constexpr float kStepInterval = 0.1f;
@@ -31,10 +32,8 @@ QZScoreCounter* QZScoreCounter::batchSpriteWithDictionary(PropertyDictionary* di
 
 void QZScoreCounter::postInit() {
   scheduled_ = false;
-  auto* info = dynamic_cast<LHScoreCounter*>(userInfo());
+  auto* info = widgetPropertySet<LHScoreCounter>(*this, "QZScoreCounter", "LHScoreCounter", MissingPropertySet::Assert);
   if (!info) {
-    logMessage(LogLevel::Warning, "QZScoreCounter", "Assign User Class: LHScoreCounter to %s in Tilewright", getUniqueName().c_str());
-    ENGINE_ASSERT(false, "Assign User Class: LHScoreCounter in Tilewright");
     return;
   }
   font_ = info->fntName;

@@ -10,6 +10,7 @@
 #include "QZUtil.h"
 #include "Renderer.h"
 #include "TouchInfo.h"
+#include "WidgetPropertySet.h"
 
 QZSlideBar* QZSlideBar::spriteWithDictionary(PropertyDictionary* dictionary) {
   registerLHWidgetProperties();
@@ -28,10 +29,8 @@ QZSlideBar::~QZSlideBar() {
 void QZSlideBar::postInit() {
   receiver_ = nullptr;
   knob_.reset();
-  auto* info = dynamic_cast<LHSlideBar*>(userInfo());
+  auto* info = widgetPropertySet<LHSlideBar>(*this, "QZSlideBar", "LHSlideBar", MissingPropertySet::Assert);
   if (!info) {
-    logMessage(LogLevel::Warning, "QZSlideBar", "Assign User Class: LHSlideBar to %s in Tilewright", getUniqueName().c_str());
-    ENGINE_ASSERT(false, "Assign User Class: LHSlideBar in Tilewright");
     calculateClipRegion();
     return;
   }

@@ -5,6 +5,7 @@
 #include "Log.h"
 #include "QZLayerLHPhysic.h"
 #include "QZMusicBox.h"
+#include "WidgetPropertySet.h"
 
 QZSwitchButton* QZSwitchButton::spriteWithDictionary(PropertyDictionary* dictionary) {
   registerLHWidgetProperties();
@@ -20,10 +21,8 @@ QZSwitchButton::~QZSwitchButton() = default;
 
 void QZSwitchButton::postInit() {
   receiver_ = nullptr;
-  auto* info = dynamic_cast<LHSwitchButton*>(userInfo());
+  auto* info = widgetPropertySet<LHSwitchButton>(*this, "QZSwitchButton", "LHSwitchButton", MissingPropertySet::Assert);
   if (!info) {
-    logMessage(LogLevel::Warning, "QZSwitchButton", "Assign User Class: LHSwitchButton to %s in Tilewright", getUniqueName().c_str());
-    ENGINE_ASSERT(false, "Assign User Class: LHSwitchButton in Tilewright");
     return;
   }
   offSprite_.reset();

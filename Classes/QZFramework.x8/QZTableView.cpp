@@ -12,6 +12,7 @@
 #include "RefPtr.h"
 #include "Renderer.h"
 #include "TouchInfo.h"
+#include "WidgetPropertySet.h"
 
 namespace {
 constexpr int kContainerZ = 999;
@@ -43,11 +44,7 @@ void QZTableView::newContainer() {
 }
 
 void QZTableView::postInit() {
-  auto* info = dynamic_cast<LHTableView*>(userInfo());
-  if (!info) {
-    logMessage(LogLevel::Warning, "QZTableView", "Assign User Class: LHTableView to %s in Tilewright", getUniqueName().c_str());
-    ENGINE_ASSERT(false, "Assign User Class: LHTableView in Tilewright");
-  }
+  auto* info = widgetPropertySet<LHTableView>(*this, "QZTableView", "LHTableView", MissingPropertySet::Assert);
   dataSource_ = nullptr;
   fromBottom_ = false;
   direction_ = 0;
