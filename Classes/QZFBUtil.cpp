@@ -6,7 +6,6 @@
 #include <cinttypes>
 #include <cmath>
 #include <ctime>
-#include <memory>
 #include <sstream>
 #include <utility>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "Engine.h"
 #include "FileUtils.h"
 #include "JavaBridge.h"
+#include "JsonDocument.h"
 #include "Log.h"
 #include "PictureDownloader.h"
 #include "Player.h"
@@ -21,18 +21,13 @@
 
 namespace {
 
-/// Parses a reply; false for empty or malformed text, or when the top level is not an object.
+/// Parses a reply; false for empty text (no reply) and, logged, for a damaged one.
 bool parseReply(const std::string& text, Json::Value& root) {
   if (text.empty()) return false;
-  Json::CharReaderBuilder builder;
-  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-  std::string errors;
-  try {
-    if (!reader->parse(text.data(), text.data() + text.size(), &root, &errors)) return false;
-  } catch (const std::exception&) {
-    return false;  // nesting beyond the reader's limit
-  }
-  return root.isObject();
+  std::optional<Json::Value> document = parseJsonDocument(text, "QZFBUtil", "reply");
+  if (!document) return false;
+  root = std::move(*document);
+  return true;
 }
 
 /// The "data" array of a reply: null when missing (no elements), false when it is not an array.

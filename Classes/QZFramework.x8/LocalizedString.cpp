@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <array>
 #include <map>
-#include <memory>
 
 #include "Engine.h"
 #include "FileUtils.h"
+#include "JsonDocument.h"
 #include "Log.h"
 
 namespace {
@@ -33,21 +33,13 @@ void load(Strings& s) {
     logMessage(LogLevel::Error, "strings", "no strings table %s: texts are shown as their keys", kTableFile);
     return;
   }
-  Json::CharReaderBuilder builder;
-  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-  Json::Value root;
-  std::string errors;
-  bool parsed = false;
-  try {
-    parsed = reader->parse(bytes->data(), bytes->data() + bytes->size(), &root, &errors);
-  } catch (const std::exception& e) {  // nesting beyond the reader's depth limit
-    errors = e.what();
-  }
-  if (!parsed || !root.isObject() || !root["strings"].isObject()) {
-    logMessage(LogLevel::Error, "strings", "%s is not an object with \"strings\": %s", kTableFile, errors.c_str());
+  std::optional<Json::Value> root = parseJsonDocument(*bytes, "strings", kTableFile);
+  if (!root || !(*root)["strings"].isObject()) {
+    logMessage(LogLevel::Error, "strings", "%s is not an object with \"strings\": texts are shown as their keys",
+               kTableFile);
     return;
   }
-  const Json::Value& entries = root["strings"];
+  const Json::Value& entries = (*root)["strings"];
   for (const std::string& key : entries.getMemberNames()) {
     const Json::Value& text = entries[key][s.language];
     if (!text.isString() || text.asString().empty()) {

@@ -1,6 +1,5 @@
 #include "FontCache.h"
 
-#include <exception>
 #include <SDL_ttf.h>
 #ifndef __EMSCRIPTEN__
 #include <fontconfig/fontconfig.h>
@@ -9,12 +8,12 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <memory>
 
 #include "BitmapFont.h"
 #include "Director.h"
 #include "Engine.h"
 #include "FileUtils.h"
+#include "JsonDocument.h"
 #include "Log.h"
 #include "Utf8.h"
 
@@ -106,20 +105,9 @@ void FontCache::loadTable() {
   }
   auto text = files.readFile("fonts.json");
   if (!text) return;
-  Json::CharReaderBuilder builder;
-  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-  Json::Value root;
-  std::string errors;
-  bool parsed = false;
-  try {
-    parsed = reader->parse(text->data(), text->data() + text->size(), &root, &errors);
-  } catch (const std::exception& e) {  // nesting beyond the reader's depth limit
-    errors = e.what();
-  }
-  if (!parsed || !root.isObject()) {
-    logMessage(LogLevel::Error, "fonts", "fonts.json is not a JSON object: %s", errors.c_str());
-    return;
-  }
+  std::optional<Json::Value> document = parseJsonDocument(*text, "fonts", "fonts.json");
+  if (!document) return;
+  const Json::Value& root = *document;
   auto readEntry = [](const Json::Value& v) {
     Entry e;
     if (v.isObject()) {

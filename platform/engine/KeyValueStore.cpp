@@ -9,13 +9,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <exception>
 #include <filesystem>
 #include <limits>
-#include <memory>
 
 #include <json/json.h>
 
+#include "JsonDocument.h"
 #include "Log.h"
 
 namespace {
@@ -182,23 +181,12 @@ KeyValueStore::KeyValueStore(std::string filePath) : path_(std::move(filePath)) 
 
 bool KeyValueStore::parse(const std::string& text, std::map<std::string, Value>& out,
                           std::vector<std::string>* dropped) {
-  Json::CharReaderBuilder builder;
-  builder["collectComments"] = false;
-  builder["allowSpecialFloats"] = true;  // a bare NaN or Infinity is one bad member, not a bad file
-  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-  Json::Value root;
-  std::string errors;
-  bool parsed = false;
-  try {
-    parsed = reader->parse(text.data(), text.data() + text.size(), &root, &errors);
-  } catch (const std::exception&) {  // nesting beyond the reader's depth limit: a damaged file
-    return false;
-  }
-  if (!parsed || !root.isObject()) return false;
+  std::optional<Json::Value> root = parseJsonDocument(text, "store", "save file");
+  if (!root) return false;
   std::map<std::string, Value> values;
-  for (const auto& key : root.getMemberNames()) {
+  for (const auto& key : root->getMemberNames()) {
     Value value;
-    std::string problem = decodeMember(root[key], value);
+    std::string problem = decodeMember((*root)[key], value);
     if (problem.empty()) values[key] = std::move(value);
     else if (dropped) dropped->push_back("\"" + key.substr(0, 64) + "\": " + problem);
   }

@@ -1,14 +1,9 @@
 #include "LevelJson.h"
 
-#include <exception>
-#include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <limits>
 #include <cstdlib>
-#include <memory>
-
-#include <json/reader.h>
+#include <limits>
 
 #include "Log.h"
 
@@ -21,31 +16,6 @@ void wrongKind(const std::string& where, const char* key, const char* expected) 
 }
 }  // namespace
 
-std::optional<Json::Value> parse(const std::string& text, const std::string& file) {
-  Json::CharReaderBuilder builder;
-  builder["collectComments"] = false;
-  builder["allowTrailingCommas"] = true;
-  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-  Json::Value root;
-  std::string errors;
-  bool parsed = false;
-  try {
-    parsed = reader->parse(text.data(), text.data() + text.size(), &root, &errors);
-  } catch (const std::exception& e) {  // nesting beyond the reader's depth limit
-    errors = e.what();
-  }
-  if (!parsed) {
-    while (!errors.empty() && (errors.back() == '\n' || errors.back() == ' ')) errors.pop_back();
-    std::replace(errors.begin(), errors.end(), '\n', ' ');
-    logMessage(LogLevel::Error, "tilewright", "%s: not valid JSON: %s", file.c_str(), errors.c_str());
-    return std::nullopt;
-  }
-  if (!root.isObject()) {
-    logMessage(LogLevel::Error, "tilewright", "%s: the file must hold one JSON object", file.c_str());
-    return std::nullopt;
-  }
-  return root;
-}
 
 namespace {
 /// A number that fits a float (NaN, the infinities and numbers beyond the float range do not:

@@ -16,9 +16,6 @@ namespace levelJson {
 /// frame: far beyond any screen, and small enough that nothing computed from it overflows.
 inline constexpr float kMaxSize = 16384;
 
-/// Parses a whole file's text; on failure logs "<file>: <what is wrong>" and gives nothing.
-std::optional<Json::Value> parse(const std::string& text, const std::string& file);
-
 /// [x, y] (numbers) or "{x,y}" text.
 std::optional<Point> toPoint(const Json::Value& value);
 

@@ -16,6 +16,7 @@
 #include "Director.h"
 #include "Engine.h"
 #include "FileUtils.h"
+#include "JsonDocument.h"
 #include "LevelBatch.h"
 #include "LevelJson.h"
 #include "LevelLayer.h"
@@ -67,7 +68,7 @@ LevelLoader* LevelLoader::create(const std::string& levelFile) {
 }
 
 LevelLoader* LevelLoader::createFromString(const std::string& text, const std::string& levelFile) {
-  std::optional<Json::Value> root = levelJson::parse(text, levelFile);
+  std::optional<Json::Value> root = parseJsonDocument(text, "tilewright", levelFile);
   if (!root) return nullptr;
   auto* loader = new LevelLoader();
   loader->file_ = levelFile;

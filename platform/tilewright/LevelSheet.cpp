@@ -5,6 +5,7 @@
 #include "AssetName.h"
 #include "Engine.h"
 #include "FileUtils.h"
+#include "JsonDocument.h"
 #include "LevelJson.h"
 #include "Log.h"
 #include "SpriteFrame.h"
@@ -66,7 +67,7 @@ LevelSheet::~LevelSheet() {
 }
 
 bool LevelSheet::parse(const std::string& text) {
-  std::optional<Json::Value> root = levelJson::parse(text, file_);
+  std::optional<Json::Value> root = parseJsonDocument(text, "tilewright", file_);
   if (!root) return false;
   const Json::Value& textureName = (*root)["texture"];
   if (!textureName.isString() || textureName.asString().empty()) {

@@ -264,6 +264,7 @@ TEST_F(LevelTest, DamagedOrMissingLevelFilesAreLoggedAndGiveNoLoader) {
       {R"({"layers": {"name": "MAIN_LAYER"}})", "broken.plhs: \"layers\" must be a list"},
       {R"({"paths": 7})", "broken.plhs: \"paths\" must be a list"},
       {"", "broken.plhs: not valid JSON"},
+      {R"({"layers": []} {"layers": []})", "broken.plhs: not valid JSON"},  // two files run together
   };
   for (const Case& c : cases) {
     LogCapture log;
