@@ -31,10 +31,7 @@ AchievementScene* AchievementScene::create() {
 bool AchievementScene::init() {
   if (!LayerNoAd::init()) return false;
   QZUtil* util = QZUtil::sharedManager();
-  lhStep1LoadLevel(util && util->isTallDesign ? "ac169" : "ac");
-  lhStep2RegisterCustomSpriteClass();
-  lhStep3LoadObjects();
-  lhStep4SetupCollisionsAndEvents();
+  loadLevel(util && util->isTallDesign ? "ac169" : "ac");
   QZAttachCaption(loader_, "ac_lblHeader", "ac_header");
   setupBackground();
   return true;

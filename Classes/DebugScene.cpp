@@ -22,10 +22,7 @@ DebugScene* DebugScene::create() {
 
 bool DebugScene::init() {
   if (!LayerNoAd::init()) return false;
-  lhStep1LoadLevel("debug");
-  lhStep2RegisterCustomSpriteClass();
-  lhStep3LoadObjects();
-  lhStep4SetupCollisionsAndEvents();
+  loadLevel("debug");
   setupBackground();
   return true;
 }

@@ -59,10 +59,7 @@ GameBoard::~GameBoard() {
 
 bool GameBoard::init() {
   if (!LayerNoAd::init()) return false;
-  lhStep1LoadLevel("gp");
-  lhStep2RegisterCustomSpriteClass();
-  lhStep3LoadObjects();
-  lhStep4SetupCollisionsAndEvents();
+  loadLevel("gp");
   isActive_ = true;
   backKeyDialogShown_ = false;
   player_ = Player::sharedPlayer();

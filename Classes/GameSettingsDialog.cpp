@@ -28,10 +28,7 @@ GameSettingsDialog* GameSettingsDialog::initWithTarget(RefCounted* target, Selec
 }
 
 void GameSettingsDialog::setupDialog() {
-  lhStep1LoadLevel("st");
-  lhStep2RegisterCustomSpriteClass();
-  lhStep3LoadObjects();
-  lhStep4SetupCollisionsAndEvents();
+  loadLevel("st");
 
   LevelLoader* loader = getLoader();
   QZAttachCaption(loader, "st_lblTitle", "st_panel");

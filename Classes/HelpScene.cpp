@@ -54,10 +54,7 @@ HelpScene* HelpScene::create() {
 
 bool HelpScene::init() {
   if (!LayerNoAd::init()) return false;
-  lhStep1LoadLevel("hp");
-  lhStep2RegisterCustomSpriteClass();
-  lhStep3LoadObjects();
-  lhStep4SetupCollisionsAndEvents();
+  loadLevel("hp");
   QZAttachCaption(loader_, "hp_lblPlay", "hp_btnPlay");
   if (auto* text = dynamic_cast<QZLabelTTF*>(loader_ ? loader_->spriteWithUniqueName("lblDescriptions") : nullptr)) {
     QZCentreOnInk(text);

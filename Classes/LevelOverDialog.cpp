@@ -48,10 +48,7 @@ int LevelOverDialog::titleRowForLevel(int level, int rows) {
 }
 
 void LevelOverDialog::setupDialog() {
-  lhStep1LoadLevel("lo");
-  lhStep2RegisterCustomSpriteClass();
-  lhStep3LoadObjects();
-  lhStep4SetupCollisionsAndEvents();
+  loadLevel("lo");
 
   player_ = Player::sharedPlayer();
   LevelLoader* loader = getLoader();

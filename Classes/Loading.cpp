@@ -48,10 +48,7 @@ bool Loading::init() {
   if (!LayerNoAd::init()) return false;
   // Every later screen shows its texts in the profile's language.
   MainMenu::useLanguage(Player::sharedPlayer()->subGameMode);
-  lhStep1LoadLevel("loading");
-  lhStep2RegisterCustomSpriteClass();
-  lhStep3LoadObjects();
-  lhStep4SetupCollisionsAndEvents();
+  loadLevel("loading");
   progressBar_ = loader_ ? dynamic_cast<QZProgressBar*>(loader_->spriteWithUniqueName("loadingBar")) : nullptr;
   stage_ = 0;
   schedule(selector_float(Loading::loadResources), kStageInterval);

@@ -80,10 +80,7 @@ MainMenu* MainMenu::create() {
 
 bool MainMenu::init() {
   if (!LayerNoAd::init()) return false;
-  lhStep1LoadLevel("mm");
-  lhStep2RegisterCustomSpriteClass();
-  lhStep3LoadObjects();
-  lhStep4SetupCollisionsAndEvents();
+  loadLevel("mm");
   backKeyEnabled_ = true;
   swipeStart_ = Point(-1, -1);
   QZAttachCaption(loader_, "mm_lblPlay", "mm_btnPlay");

@@ -189,6 +189,13 @@ void QZLayerLHPhysic::lhStep4SetupCollisionsAndEvents() {
   Engine::get().director().purgeCachedData();
 }
 
+void QZLayerLHPhysic::loadLevel(const char* levelName) {
+  lhStep1LoadLevel(levelName);
+  lhStep2RegisterCustomSpriteClass();
+  lhStep3LoadObjects();
+  lhStep4SetupCollisionsAndEvents();
+}
+
 // ---- pause and GUI ----
 
 void QZLayerLHPhysic::gameWillPause() { guiEnabled_ = false; }

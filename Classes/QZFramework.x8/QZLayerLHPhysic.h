@@ -83,6 +83,8 @@ class QZLayerLHPhysic : public Layer,
   virtual void lhStep3LoadObjects();
   /// Step 4: drops unused frames and textures and the director's cached data.
   virtual void lhStep4SetupCollisionsAndEvents();
+  /// Builds the layer from "levelName.plhs": steps 1 to 4 in order.
+  void loadLevel(const char* levelName);
 
   /// GUI off (the layer beneath a dialog, a scene leaving).
   virtual void gameWillPause();

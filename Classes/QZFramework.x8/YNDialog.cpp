@@ -16,10 +16,7 @@ YNDialog* YNDialog::initWithTarget(RefCounted* target, SelectorObject callback) 
 }
 
 void YNDialog::setupDialog() {
-  lhStep1LoadLevel("yn");
-  lhStep2RegisterCustomSpriteClass();
-  lhStep3LoadObjects();
-  lhStep4SetupCollisionsAndEvents();
+  loadLevel("yn");
   QZAttachCaption(loader_, "yn_lblYes", "st_btnYES");
   QZAttachCaption(loader_, "yn_lblNo", "st_btnNO");
   // Long questions wrap inside the panel.

@@ -71,10 +71,7 @@ class LevelLayerTest : public LevelTest {
   TestScreen* loadScreen(const char* level = "tw_layer") {
     screen.reset(TestScreen::make());
     scene->addChild(screen.get());
-    screen->lhStep1LoadLevel(level);
-    screen->lhStep2RegisterCustomSpriteClass();
-    screen->lhStep3LoadObjects();
-    screen->lhStep4SetupCollisionsAndEvents();
+    screen->loadLevel(level);
     return screen.get();
   }
   LevelSprite* sprite(const char* name) { return screen->getLoader()->spriteWithUniqueName(name); }

@@ -56,12 +56,6 @@ class WidgetScreen : public LayerNoAd {
     screen->autorelease();
     return screen;
   }
-  void load(const char* level) {
-    lhStep1LoadLevel(level);
-    lhStep2RegisterCustomSpriteClass();
-    lhStep3LoadObjects();
-    lhStep4SetupCollisionsAndEvents();
-  }
   template <class T = LevelSprite>
   T* sprite(const std::string& name) const {
     return loader_ ? dynamic_cast<T*>(loader_->spriteWithUniqueName(name)) : nullptr;
@@ -139,7 +133,7 @@ class WidgetTest : public ::testing::Test {
   WidgetScreen* loadScreen(const char* level) {
     screen.reset(WidgetScreen::make());
     scene->addChild(screen.get());
-    screen->load(level);
+    screen->loadLevel(level);
     runner.step();
     return screen.get();
   }

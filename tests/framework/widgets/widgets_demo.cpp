@@ -33,10 +33,7 @@ class LevelDialog : public QZDialog {
     return createDialog<LevelDialog>(target, nullptr);
   }
   void setupDialog() override {
-    lhStep1LoadLevel(level_);
-    lhStep2RegisterCustomSpriteClass();
-    lhStep3LoadObjects();
-    lhStep4SetupCollisionsAndEvents();
+    loadLevel(level_);
   }
   void QZButtonClickedForUniqueName(std::string name) override {
     closeDialogWithQZButton(StringObject::create(name), kQZDialogStyleScale);
