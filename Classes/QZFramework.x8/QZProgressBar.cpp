@@ -69,11 +69,7 @@ Size QZProgressBar::getContentSize() const {
 }
 
 void QZProgressBar::calculateClipRegion() {
-  const Rect region = qzPixelClipRegion(this);
-  clipX_ = region.origin.x;
-  clipY_ = region.origin.y;
-  clipWidth_ = region.size.width;
-  clipHeight_ = region.size.height;
+  clip_ = qzPixelClipRegion(this);
 }
 
 void QZProgressBar::startUpdates() {
@@ -156,15 +152,15 @@ void QZProgressBar::updateProgress(float dt) {
 }
 
 Rect QZProgressBar::scissorBox() const {
-  float width = clipWidth_, height = clipHeight_;
+  float width = clip_.size.width, height = clip_.size.height;
   const Point ratio = qzPixelRatio();
   if (style_ == 0) {
     // The offsets are design distances: in pixels they scale with the window.
-    if (shown_ < 1) width = shown_ <= 0 ? 0 : (clipWidth_ - (offsetLeft_ + offsetRight_) * ratio.x) * shown_;
+    if (shown_ < 1) width = shown_ <= 0 ? 0 : (clip_.size.width - (offsetLeft_ + offsetRight_) * ratio.x) * shown_;
   } else if (style_ == 3) {
-    if (shown_ < 1) height = shown_ <= 0 ? 0 : clipHeight_ * shown_;
+    if (shown_ < 1) height = shown_ <= 0 ? 0 : clip_.size.height * shown_;
   }
-  return Rect(clipX_, clipY_, std::max(0.0f, width), std::max(0.0f, height));
+  return Rect(clip_.origin.x, clip_.origin.y, std::max(0.0f, width), std::max(0.0f, height));
 }
 
 void QZProgressBar::visit(const DrawContext& context) {
@@ -176,12 +172,7 @@ void QZProgressBar::visit(const DrawContext& context) {
     return;
   }
   // The region follows the bar wherever its parents have moved it since it was computed.
-  const Point ratio = qzPixelRatio();
-  const Rect world = qzWorldContentBox(this, qzVisitTransform(this, context.parentToWorld));
-  clipX_ = world.origin.x * ratio.x;
-  clipY_ = world.origin.y * ratio.y;
-  clipWidth_ = world.size.width * ratio.x;
-  clipHeight_ = world.size.height * ratio.y;
+  clip_ = qzVisitPixelClipRegion(this, context.parentToWorld);
   qzPushPixelScissor(context.renderer, scissorBox());
   LevelSprite::visit(context);
   context.renderer.popScissor();

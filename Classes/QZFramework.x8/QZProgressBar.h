@@ -48,7 +48,7 @@ class QZProgressBar : public LevelSprite {
   bool isPaused() const { return paused_; }
   unsigned getStyle() const { return style_; }
   /// The clip region in window pixels (x, y, width, height).
-  Rect getClipRegion() const { return Rect(clipX_, clipY_, clipWidth_, clipHeight_); }
+  Rect getClipRegion() const { return clip_; }
   /// The scissor box (window pixels) the next drawing uses.
   Rect scissorBox() const;
 
@@ -66,7 +66,7 @@ class QZProgressBar : public LevelSprite {
   float effectParam_ = 0;
   float shown_ = 0;
   float offsetLeft_ = 0, offsetRight_ = 0;
-  float clipX_ = 0, clipY_ = 0, clipWidth_ = 0, clipHeight_ = 0;
+  Rect clip_;  // window pixels
   float baseScaleX_ = 1, baseScaleY_ = 1;
   float progressSpeed_ = 0;
   float decaySpeed_ = 0;

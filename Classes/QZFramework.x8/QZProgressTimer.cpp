@@ -62,11 +62,7 @@ Size QZProgressTimer::getContentSize() const {
 }
 
 void QZProgressTimer::calculateClipRegion() {
-  const Rect region = qzPixelClipRegion(this);
-  clipX_ = region.origin.x;
-  clipY_ = region.origin.y;
-  clipWidth_ = region.size.width;
-  clipHeight_ = region.size.height;
+  clip_ = qzPixelClipRegion(this);
 }
 
 void QZProgressTimer::setValue(float seconds) {
@@ -94,9 +90,9 @@ void QZProgressTimer::updateProgress(float dt) {
 Rect QZProgressTimer::scissorBox() const {
   float width;
   if (value_ <= 0) width = 0;
-  else if (value_ >= maxSeconds_) width = clipWidth_;
-  else width = offsetLeft_ + (clipWidth_ - offsetLeft_ - offsetRight_) * fraction();
-  return Rect(std::trunc(clipX_), std::trunc(clipY_), std::trunc(std::max(0.0f, width)), std::trunc(clipHeight_));
+  else if (value_ >= maxSeconds_) width = clip_.size.width;
+  else width = offsetLeft_ + (clip_.size.width - offsetLeft_ - offsetRight_) * fraction();
+  return Rect(std::trunc(clip_.origin.x), std::trunc(clip_.origin.y), std::trunc(std::max(0.0f, width)), std::trunc(clip_.size.height));
 }
 
 void QZProgressTimer::visit(const DrawContext& context) {
@@ -105,12 +101,7 @@ void QZProgressTimer::visit(const DrawContext& context) {
     LevelSprite::visit(context);
     return;
   }
-  const Point ratio = qzPixelRatio();
-  const Rect world = qzWorldContentBox(this, qzVisitTransform(this, context.parentToWorld));
-  clipX_ = world.origin.x * ratio.x;
-  clipY_ = world.origin.y * ratio.y;
-  clipWidth_ = world.size.width * ratio.x;
-  clipHeight_ = world.size.height * ratio.y;
+  clip_ = qzVisitPixelClipRegion(this, context.parentToWorld);
   qzPushPixelScissor(context.renderer, scissorBox());
   LevelSprite::visit(context);
   context.renderer.popScissor();

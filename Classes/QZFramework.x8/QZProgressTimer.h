@@ -52,7 +52,7 @@ class QZProgressTimer : public LevelSprite {
   unsigned style_ = 0;
   bool increase_ = false;
   float offsetLeft_ = 0, offsetRight_ = 0;  // window pixels
-  float clipX_ = 0, clipY_ = 0, clipWidth_ = 0, clipHeight_ = 0;
+  Rect clip_;  // window pixels
   float baseScaleX_ = 1, baseScaleY_ = 1;
   float value_ = 0;
   bool paused_ = false;

@@ -27,6 +27,13 @@ Rect qzPixelClipRegion(const Node* node) {
   return Rect(origin.x * ratio.x, origin.y * ratio.y, box.size.width * ratio.x, box.size.height * ratio.y);
 }
 
+Rect qzVisitPixelClipRegion(const Node* node, const AffineTransform& parentToWorld) {
+  const Point ratio = qzPixelRatio();
+  const Rect world = qzWorldContentBox(node, qzVisitTransform(node, parentToWorld));
+  return Rect(world.origin.x * ratio.x, world.origin.y * ratio.y, world.size.width * ratio.x,
+              world.size.height * ratio.y);
+}
+
 void qzPushPixelScissor(Renderer& renderer, const Rect& pixels) {
   const Point ratio = qzPixelRatio();
   const float rx = ratio.x > 0 ? ratio.x : 1, ry = ratio.y > 0 ? ratio.y : 1;

@@ -16,5 +16,8 @@ Rect qzWorldContentBox(const Node* node, const AffineTransform& toWorld);
 AffineTransform qzVisitTransform(const Node* node, const AffineTransform& parentToWorld);
 /// The clip region of a widget in window pixels: its world origin and the size of its bounding box.
 Rect qzPixelClipRegion(const Node* node);
+/// The clip region in window pixels of a node drawn by a visit with the given parent transform:
+/// its content box in world space, wherever its parents have moved it since the last frame.
+Rect qzVisitPixelClipRegion(const Node* node, const AffineTransform& parentToWorld);
 /// Pushes a box given in window pixels (converted to design points) to the renderer.
 void qzPushPixelScissor(Renderer& renderer, const Rect& pixels);

@@ -86,11 +86,7 @@ void QZTableView::setPosition(Point position) {
 }
 
 void QZTableView::calculateClipRegion() {
-  const Rect region = qzPixelClipRegion(this);
-  clipX_ = region.origin.x;
-  clipY_ = region.origin.y;
-  clipWidth_ = region.size.width;
-  clipHeight_ = region.size.height;
+  clip_ = qzPixelClipRegion(this);
 }
 
 void QZTableView::visit(const DrawContext& context) {
@@ -99,12 +95,7 @@ void QZTableView::visit(const DrawContext& context) {
     return;
   }
   if (!isVisible()) return;
-  const Point ratio = qzPixelRatio();
-  const Rect world = qzWorldContentBox(this, qzVisitTransform(this, context.parentToWorld));
-  clipX_ = world.origin.x * ratio.x;
-  clipY_ = world.origin.y * ratio.y;
-  clipWidth_ = world.size.width * ratio.x;
-  clipHeight_ = world.size.height * ratio.y;
+  clip_ = qzVisitPixelClipRegion(this, context.parentToWorld);
   qzPushPixelScissor(context.renderer, getClipRegion());
   LevelSprite::visit(context);
   context.renderer.popScissor();

@@ -115,7 +115,7 @@ class QZTableView : public LevelSprite, public QZTableCellsDelegate {
   Point getMaxInset() const { return maxInset_; }
   Size getViewSize() const { return viewSize_; }
   /// The window in window pixels.
-  Rect getClipRegion() const { return Rect(clipX_, clipY_, clipWidth_, clipHeight_); }
+  Rect getClipRegion() const { return clip_; }
 
  protected:
   QZTableView() = default;
@@ -124,7 +124,7 @@ class QZTableView : public LevelSprite, public QZTableCellsDelegate {
   Point clampToInsets(Point p) const;
 
   QZTableViewDelegate* receiver_ = nullptr;
-  float clipX_ = 0, clipY_ = 0, clipWidth_ = 0, clipHeight_ = 0;
+  Rect clip_;  // window pixels
   bool moved_ = false;
   Size viewSize_;
   Layer* container_ = nullptr;  // a child
