@@ -11,7 +11,6 @@
 #include "QZScissor.h"
 #include "QZUtil.h"
 #include "RefPtr.h"
-#include "Renderer.h"
 #include "StringObject.h"
 #include "WidgetPropertySet.h"
 
@@ -28,8 +27,7 @@ QZProgressBar* QZProgressBar::batchSpriteWithDictionary(PropertyDictionary* dict
 void QZProgressBar::postInit() {
   receiver_ = nullptr;
   paused_ = false;
-  baseScaleX_ = getScaleX();
-  baseScaleY_ = getScaleY();
+  keepBaseScales();
   auto* info = widgetPropertySet<LHProgressBar>(*this, "QZProgressBar", "LHProgressBar", MissingPropertySet::Assert);
   if (!info) {
     ready_ = true;
@@ -50,26 +48,9 @@ void QZProgressBar::postInit() {
   shown_ = target_;
   scheduled_ = false;
   if (getBatch()) {
-    // A batch draws its sprites without their own scissor box: the bar is scaled instead.
-    setAnchorPoint(Point(0, 0.5f));
-    setPositionX(getPositionX() - Node::getContentSize().width * baseScaleX_ * 0.5f);
-    setScaleX(shown_ * baseScaleX_);
+    anchorBatchBarAtLeftEdge(shown_);
   }
   if (decaySpeed_ != 0) startUpdates();
-}
-
-void QZProgressBar::setPosition(Point position) {
-  LevelSprite::setPosition(position);
-  if (ready_) calculateClipRegion();
-}
-
-Size QZProgressBar::getContentSize() const {
-  const Size& own = Node::getContentSize();
-  return Size(own.width * baseScaleX_, own.height * baseScaleY_);
-}
-
-void QZProgressBar::calculateClipRegion() {
-  clip_ = qzPixelClipRegion(this);
 }
 
 void QZProgressBar::startUpdates() {
@@ -167,13 +148,5 @@ void QZProgressBar::visit(const DrawContext& context) {
   if (!isVisible()) return;
   if (style_ == 1) ENGINE_ASSERT(false, "QZProgressBarMiddleToBothSides not yet implemented");
   else if (style_ == 2) ENGINE_ASSERT(false, "QZProgressBarRightToLeft not yet implemented");
-  if (getBatch()) {
-    LevelSprite::visit(context);
-    return;
-  }
-  // The region follows the bar wherever its parents have moved it since it was computed.
-  clip_ = qzVisitPixelClipRegion(this, context.parentToWorld);
-  qzPushPixelScissor(context.renderer, scissorBox());
-  LevelSprite::visit(context);
-  context.renderer.popScissor();
+  QZClippedBar::visit(context);
 }

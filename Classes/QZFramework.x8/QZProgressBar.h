@@ -4,12 +4,12 @@
 // an optional decay lowers the target every frame. Style 0 fills from the left, style 3 from the
 // bottom (with an optional flash between old and new value); styles 1 and 2 are not implemented
 // and draw the whole image. A bar drawn by a batch cannot be clipped and is scaled instead.
-#include "LevelSprite.h"
+#include "QZClippedBar.h"
 #include "QZWidgetDelegates.h"
 
 class StringObject;
 
-class QZProgressBar : public LevelSprite {
+class QZProgressBar : public QZClippedBar {
  public:
   /// A new autoreleased bar built from its level description; null on failure.
   static QZProgressBar* spriteWithDictionary(PropertyDictionary* dictionary);
@@ -18,13 +18,8 @@ class QZProgressBar : public LevelSprite {
 
   /// Reads the property set (logged and asserted without one), the clip region, the default value.
   void postInit() override;
-  /// Also recomputes the clip region.
-  using LevelSprite::setPosition;
-  void setPosition(Point position) override;
   /// Draws the sprite and its children through the scissor box of the shown value.
   void visit(const DrawContext& context) override;
-  /// The content size × the base scales.
-  Size getContentSize() const;
 
   /// Target := v clamped to 0 … 1; starts the animation (unless paused) when it changed.
   void setValue(float v);
@@ -34,8 +29,6 @@ class QZProgressBar : public LevelSprite {
   void setPaused(bool paused);
   /// One animation step (every frame while moving or decaying).
   void updateProgress(float dt);
-  /// The clip region in window pixels from the current world position and bounding box.
-  void calculateClipRegion();
   /// Shown := the value in the string (the flash of style 3).
   void setShowingValue(Node* node, StringObject* value);
 
@@ -47,10 +40,8 @@ class QZProgressBar : public LevelSprite {
   bool isScheduled() const { return scheduled_; }
   bool isPaused() const { return paused_; }
   unsigned getStyle() const { return style_; }
-  /// The clip region in window pixels (x, y, width, height).
-  Rect getClipRegion() const { return clip_; }
   /// The scissor box (window pixels) the next drawing uses.
-  Rect scissorBox() const;
+  Rect scissorBox() const override;
 
  protected:
   QZProgressBar() = default;
@@ -66,12 +57,9 @@ class QZProgressBar : public LevelSprite {
   float effectParam_ = 0;
   float shown_ = 0;
   float offsetLeft_ = 0, offsetRight_ = 0;
-  Rect clip_;  // window pixels
-  float baseScaleX_ = 1, baseScaleY_ = 1;
   float progressSpeed_ = 0;
   float decaySpeed_ = 0;
   float target_ = 0;
   bool scheduled_ = false;
   bool paused_ = false;
-  bool ready_ = false;  // postInit has run
 };

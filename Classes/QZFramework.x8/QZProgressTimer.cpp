@@ -7,8 +7,6 @@
 #include "Engine.h"
 #include "LHWidgetProperties.h"
 #include "Log.h"
-#include "QZScissor.h"
-#include "Renderer.h"
 #include "WidgetPropertySet.h"
 
 QZProgressTimer* QZProgressTimer::spriteWithDictionary(PropertyDictionary* dictionary) {
@@ -23,8 +21,7 @@ QZProgressTimer* QZProgressTimer::batchSpriteWithDictionary(PropertyDictionary* 
 
 void QZProgressTimer::postInit() {
   receiver_ = nullptr;
-  baseScaleX_ = getScaleX();
-  baseScaleY_ = getScaleY();
+  keepBaseScales();
   ready_ = true;
   auto* info = widgetPropertySet<LHProgressTimer>(*this, "QZProgressTimer", "LHProgressTimer", MissingPropertySet::Assert);
   if (!info) {
@@ -41,29 +38,11 @@ void QZProgressTimer::postInit() {
   value_ = info->defaultValue;
   paused_ = false;
   if (getBatch()) {
-    // A batch draws its sprites without their own scissor box: the timer is scaled instead, from
-    // its left edge, which stays where it was.
-    setAnchorPoint(Point(0, 0.5f));
-    setPositionX(getPositionX() - Node::getContentSize().width * 0.5f * baseScaleX_);
-    setScaleX(fraction() * baseScaleX_);
+    anchorBatchBarAtLeftEdge(fraction());
   }
 }
 
 float QZProgressTimer::fraction() const { return maxSeconds_ > 0 ? value_ / maxSeconds_ : (value_ > 0 ? 1.0f : 0.0f); }
-
-void QZProgressTimer::setPosition(Point position) {
-  LevelSprite::setPosition(position);
-  if (ready_) calculateClipRegion();
-}
-
-Size QZProgressTimer::getContentSize() const {
-  const Size& own = Node::getContentSize();
-  return Size(own.width * baseScaleX_, own.height * baseScaleY_);
-}
-
-void QZProgressTimer::calculateClipRegion() {
-  clip_ = qzPixelClipRegion(this);
-}
 
 void QZProgressTimer::setValue(float seconds) {
   seconds = std::clamp(seconds, 0.0f, std::max(0.0f, maxSeconds_));
@@ -93,16 +72,4 @@ Rect QZProgressTimer::scissorBox() const {
   else if (value_ >= maxSeconds_) width = clip_.size.width;
   else width = offsetLeft_ + (clip_.size.width - offsetLeft_ - offsetRight_) * fraction();
   return Rect(std::trunc(clip_.origin.x), std::trunc(clip_.origin.y), std::trunc(std::max(0.0f, width)), std::trunc(clip_.size.height));
-}
-
-void QZProgressTimer::visit(const DrawContext& context) {
-  if (!isVisible()) return;
-  if (getBatch()) {
-    LevelSprite::visit(context);
-    return;
-  }
-  clip_ = qzVisitPixelClipRegion(this, context.parentToWorld);
-  qzPushPixelScissor(context.renderer, scissorBox());
-  LevelSprite::visit(context);
-  context.renderer.popScissor();
 }

@@ -3,10 +3,10 @@
 // come from the LHProgressTimer property set. While running it adds (or takes) the frame time to
 // its value until max seconds (or 0) and reports every step. It draws its image clipped to the
 // elapsed part; a timer drawn by a batch is scaled instead.
-#include "LevelSprite.h"
+#include "QZClippedBar.h"
 #include "QZWidgetDelegates.h"
 
-class QZProgressTimer : public LevelSprite {
+class QZProgressTimer : public QZClippedBar {
  public:
   /// A new autoreleased timer built from its level description; null on failure.
   static QZProgressTimer* spriteWithDictionary(PropertyDictionary* dictionary);
@@ -15,13 +15,6 @@ class QZProgressTimer : public LevelSprite {
 
   /// Reads the property set (logged and asserted without one), the clip region, the default value.
   void postInit() override;
-  /// Also recomputes the clip region.
-  using LevelSprite::setPosition;
-  void setPosition(Point position) override;
-  /// Draws the sprite and its children through the scissor box of the value.
-  void visit(const DrawContext& context) override;
-  /// The content size × the base scales.
-  Size getContentSize() const;
 
   /// Value := x clamped to 0 … max seconds; starts running (unless paused) when it changed.
   void setValue(float seconds);
@@ -29,8 +22,6 @@ class QZProgressTimer : public LevelSprite {
   void setPaused(bool paused);
   /// One step: the value moves by dt towards max seconds (increase) or 0, and is reported.
   void updateProgress(float dt);
-  /// The clip region in window pixels from the current world position and bounding box.
-  void calculateClipRegion();
 
   /// The receiver (not retained; the level layer sets it in its step 3).
   void setDelegate(QZProgressTimerDelegate* receiver) { receiver_ = receiver; }
@@ -40,7 +31,7 @@ class QZProgressTimer : public LevelSprite {
   bool isIncrease() const { return increase_; }
   bool isPaused() const { return paused_; }
   /// The scissor box (window pixels, whole numbers) the next drawing uses.
-  Rect scissorBox() const;
+  Rect scissorBox() const override;
 
  protected:
   QZProgressTimer() = default;
@@ -52,9 +43,6 @@ class QZProgressTimer : public LevelSprite {
   unsigned style_ = 0;
   bool increase_ = false;
   float offsetLeft_ = 0, offsetRight_ = 0;  // window pixels
-  Rect clip_;  // window pixels
-  float baseScaleX_ = 1, baseScaleY_ = 1;
   float value_ = 0;
   bool paused_ = false;
-  bool ready_ = false;
 };
