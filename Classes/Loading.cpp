@@ -2,6 +2,7 @@
 
 #include "ActionInstant.h"
 #include "ActionInterval.h"
+#include "Autoreleased.h"
 #include "Director.h"
 #include "Engine.h"
 #include "LevelLoader.h"
@@ -35,13 +36,7 @@ Scene* Loading::scene() {
 }
 
 Loading* Loading::create() {
-  auto* layer = new Loading();
-  if (!layer->init()) {
-    delete layer;
-    return nullptr;
-  }
-  layer->autorelease();
-  return layer;
+  return initAutoreleased(new Loading(), [&](auto& layer) { return layer.init(); });
 }
 
 bool Loading::init() {

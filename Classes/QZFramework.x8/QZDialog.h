@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Autoreleased.h"
 #include "LayerNoAd.h"
 
 class DrawNode;
@@ -98,13 +99,7 @@ class QZDialog : public LayerNoAd {
   /// Makes a dialog of class D (default-constructible by QZDialog) with _initWithTarget.
   template <class D>
   static D* createDialog(RefCounted* target, SelectorObject callback) {
-    D* dialog = new D();
-    if (!dialog->_initWithTarget(target, callback)) {
-      delete dialog;
-      return nullptr;
-    }
-    dialog->autorelease();
-    return dialog;
+    return initAutoreleased(new D(), [&](auto& dialog) { return dialog._initWithTarget(target, callback); });
   }
   QZLayerLHPhysic* targetLayer() const;
   void enableAfterEntrance(float dt);

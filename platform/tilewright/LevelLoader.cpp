@@ -13,6 +13,7 @@
 #include <box2d/b2_polygon_shape.h>
 #include <box2d/b2_world.h>
 
+#include "Autoreleased.h"
 #include "Director.h"
 #include "Engine.h"
 #include "FileUtils.h"
@@ -70,14 +71,10 @@ LevelLoader* LevelLoader::create(const std::string& levelFile) {
 LevelLoader* LevelLoader::createFromString(const std::string& text, const std::string& levelFile) {
   std::optional<Json::Value> root = parseJsonDocument(text, "tilewright", levelFile);
   if (!root) return nullptr;
-  auto* loader = new LevelLoader();
-  loader->file_ = levelFile;
-  if (!loader->parse(*root)) {
-    delete loader;
-    return nullptr;
-  }
-  loader->autorelease();
-  return loader;
+  return initAutoreleased(new LevelLoader(), [&](auto& loader) {
+    loader.file_ = levelFile;
+    return loader.parse(*root);
+  });
 }
 
 namespace {

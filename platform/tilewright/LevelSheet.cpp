@@ -3,6 +3,7 @@
 #include <map>
 
 #include "AssetName.h"
+#include "Autoreleased.h"
 #include "Engine.h"
 #include "FileUtils.h"
 #include "JsonDocument.h"
@@ -48,15 +49,11 @@ LevelSheet* LevelSheet::load(const std::string& file) {
 }
 
 LevelSheet* LevelSheet::loadFromString(const std::string& text, const std::string& file) {
-  auto* sheet = new LevelSheet();
-  sheet->file_ = file;
-  sheet->name_ = sheetNameOfFile(file);
-  if (!sheet->parse(text)) {
-    delete sheet;
-    return nullptr;
-  }
-  sheet->autorelease();
-  return sheet;
+  return initAutoreleased(new LevelSheet(), [&](auto& sheet) {
+    sheet.file_ = file;
+    sheet.name_ = sheetNameOfFile(file);
+    return sheet.parse(text);
+  });
 }
 
 LevelSheet::~LevelSheet() {
