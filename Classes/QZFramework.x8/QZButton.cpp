@@ -13,6 +13,7 @@
 #include "QZMusicBox.h"
 #include "QZUtil.h"
 #include "TouchInfo.h"
+#include "WidgetPropertySet.h"
 
 namespace {
 
@@ -102,9 +103,8 @@ void QZButton::postInit() {
   enabled_ = true;
   setSwallowTouches(true);
 
-  auto* info = dynamic_cast<LHButton*>(userInfo());
+  auto* info = widgetPropertySet<LHButton>(*this, "QZButton", "LHButton", MissingPropertySet::Warn);
   if (!info) {
-    logMessage(LogLevel::Warning, "QZButton", "Assign User Class: LHButton to %s in Tilewright", getUniqueName().c_str());
     logMessage(LogLevel::Warning, "QZButton", "Or setup parameters and call initUserInfo");
     return;
   }
