@@ -11,7 +11,7 @@ FUZZ_SECONDS ?= 60
 FUZZ_CXX ?= clang++-14
 FUZZ_CC ?= clang-14
 
-.PHONY: all deps configure build play test test-asan test-fuzz fuzz fuzz-build test-long deb test-install clean web serve-web test-web
+.PHONY: all deps configure build play test test-asan test-fuzz fuzz fuzz-build test-long deb test-install clean web serve-web test-web lint
 
 all: build
 
@@ -32,7 +32,7 @@ play: configure
 
 test: build
 	cd $(BUILD) && SDL_AUDIODRIVER=dummy ctest --output-on-failure -j $(JOBS)
-	@$(MAKE) --no-print-directory test-install test-asan test-fuzz test-web
+	@$(MAKE) --no-print-directory lint test-install test-asan test-fuzz test-web
 
 # The Debian package $(BUILD)/orvelle_<version>_amd64.deb (CPack's DEB generator; packaging/).
 deb: configure
@@ -44,6 +44,17 @@ deb: configure
 test-install: configure
 	cmake --build $(BUILD) -j $(JOBS) --target orvelle_player orvelle_manpage
 	packaging/check-install $(BUILD)
+
+# Style and static checks: every tracked C++ file formatted as .clang-format says, and clang-tidy's
+# checks of .clang-tidy over the product code (platform/, Classes/) with every finding an error.
+LINT_BUILD ?= $(BUILD)-lint
+lint: deps
+	cmake -S . -B $(LINT_BUILD) -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DORVELLE_TESTS=OFF \
+	  -DORVELLE_BENCH=OFF >/dev/null
+	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
+	run-clang-tidy -p $(LINT_BUILD) -j $(JOBS) -quiet '$(CURDIR)/(platform|Classes)/' >$(LINT_BUILD)/tidy.log 2>&1 || \
+	  { grep -E 'warning:|error:' $(LINT_BUILD)/tidy.log | sort -u; echo "lint: clang-tidy findings"; exit 1; }
+	@echo "lint: clean"
 
 # The whole suite once more under the sanitizers (LeakSanitizer is on by default with ASan; the
 # JVM tests turn it off through their own environment).
@@ -103,4 +114,4 @@ test-web: web build
 	  --shots $(WEB_BUILD)/shots
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD) $(LINT_BUILD)

@@ -16,7 +16,7 @@ class ObjectArray;
 /// One row of the achievements table.
 struct AchievementRow {
   enum Kind { kGamesPlayed = 0, kGallerySet = 1 };
-  const char* title;       ///< shown in the pop-up and the list
+  const char* title;  ///< shown in the pop-up and the list
   Kind kind;
   int threshold;           ///< levels completed, or solves needed for each picture of the set
   const char* pictureIds;  ///< gallery set: comma-separated picture ids; "" for games played

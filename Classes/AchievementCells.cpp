@@ -18,7 +18,7 @@ constexpr char kFont[] = "ArialRoundedMTBold";
 // inside its 52-point face: the title in the upper band, the pictures' words below it.
 constexpr float kTextWidth = 232;
 constexpr float kTitleHeight = 0.73f, kObjectsHeight = 0.33f;  // of the card's height
-constexpr float kObjectsBand = 28;                              // points
+constexpr float kObjectsBand = 28;                             // points
 
 // A label of the text centred by its ink at `at`, scaled down to fit a box of `fit` points.
 LabelTTF* rowLabel(const std::string& text, float size, Color3 fill, Point at, Size fit) {
@@ -50,7 +50,8 @@ bool AchievementCells::init() {
 void AchievementCells::setupRows() {
   Achievement* achievements = Achievement::sharedManager();
   if (!achievements || !loader_) {
-    logMessage(LogLevel::Error, "AchievementCells", "AchievementCells: no achievements or no level to make the rows from");
+    logMessage(LogLevel::Error, "AchievementCells",
+               "AchievementCells: no achievements or no level to make the rows from");
     return;
   }
   QZUtil* util = QZUtil::sharedManager();
@@ -65,12 +66,13 @@ void AchievementCells::setupRows() {
     line->setScale(util->_QZscaleChild(1));
     const Size size = line->getContentSize();
     // The title as players read it (the key keeps its old spelling).
-    if (LabelTTF* label = rowLabel(LocalizedString(title, "achievement title"), 15, Color3(255, 147, 0),
-                                   Point(size.width * 0.5f, size.height * kTitleHeight), Size(kTextWidth, size.height * 0.4f)))
+    if (LabelTTF* label =
+            rowLabel(LocalizedString(title, "achievement title"), 15, Color3(255, 147, 0),
+                     Point(size.width * 0.5f, size.height * kTitleHeight), Size(kTextWidth, size.height * 0.4f)))
       line->addChild(label);
-    if (LabelTTF* label = rowLabel(LocalizedString(achievements->unlockedAchievementObjects(row), ""), 12,
-                                   Color3(255, 207, 80), Point(size.width * 0.5f, size.height * kObjectsHeight),
-                                   Size(kTextWidth, kObjectsBand)))
+    if (LabelTTF* label =
+            rowLabel(LocalizedString(achievements->unlockedAchievementObjects(row), ""), 12, Color3(255, 207, 80),
+                     Point(size.width * 0.5f, size.height * kObjectsHeight), Size(kTextWidth, kObjectsBand)))
       line->addChild(label);
     cells->addObject(line);
   }

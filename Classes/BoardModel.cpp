@@ -30,10 +30,10 @@ constexpr int kStepY[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
 
 // A cell as one index: x * kSide + y, so that a step in direction d moves the index by kCellStep[d].
 constexpr int cellIndex(int x, int y) { return x * kSide + y; }
-constexpr int kCellStep[8] = {
-    kStepX[0] * kSide + kStepY[0], kStepX[1] * kSide + kStepY[1], kStepX[2] * kSide + kStepY[2],
-    kStepX[3] * kSide + kStepY[3], kStepX[4] * kSide + kStepY[4], kStepX[5] * kSide + kStepY[5],
-    kStepX[6] * kSide + kStepY[6], kStepX[7] * kSide + kStepY[7]};
+constexpr int kCellStep[8] = {kStepX[0] * kSide + kStepY[0], kStepX[1] * kSide + kStepY[1],
+                              kStepX[2] * kSide + kStepY[2], kStepX[3] * kSide + kStepY[3],
+                              kStepX[4] * kSide + kStepY[4], kStepX[5] * kSide + kStepY[5],
+                              kStepX[6] * kSide + kStepY[6], kStepX[7] * kSide + kStepY[7]};
 // The opposite of direction d (0-based) is d + 4 mod 8.
 constexpr int opposite(int d) { return (d + 4) & 7; }
 
@@ -109,11 +109,11 @@ struct BoardModel::Workspace {
 
   // Built for one board size.
   int rows = 0, cols = 0;
-  uint8_t reach[kCells][8] = {};   // cells from a cell to the edge, itself included
-  uint16_t slotOf[kCells][8] = {};  // the slot of the cell's line in each direction
-  uint8_t posOf[kCells][8] = {};    // the cell's position along that line
+  uint8_t reach[kCells][8] = {};                          // cells from a cell to the edge, itself included
+  uint16_t slotOf[kCells][8] = {};                        // the slot of the cell's line in each direction
+  uint8_t posOf[kCells][8] = {};                          // the cell's position along that line
   alignas(16) uint8_t fitsEmpty[kSide + 1][kBlock] = {};  // per length: 1 where a placement lies on the board
-  int onBoard[kSide + 1] = {};     // per length: placements lying on the board
+  int onBoard[kSide + 1] = {};                            // per length: placements lying on the board
 
   // Per call.
   uint16_t board[kCells] = {};
@@ -131,7 +131,7 @@ struct BoardModel::Workspace {
   int length[kMaxWords] = {};
   int cellOrder[kCells] = {};  // shuffled cells as cell indexes
   int cellCount = 0;
-  int dirOrder[8] = {};        // shuffled directions, 0-based
+  int dirOrder[8] = {};  // shuffled directions, 0-based
   uint64_t keys[kHashSlots] = {};
   uint16_t ids[kHashSlots] = {};
   std::vector<std::string> texts;  // letter id → its bytes (texts[0] is the empty text)
@@ -144,7 +144,7 @@ struct BoardModel::Workspace {
   };
   static constexpr int kParsedSlots = 512;
   ParsedCell parsed[kParsedSlots];
-  uint16_t rankOf[kBlock] = {};        // a placement's place in the shuffled order (cell, then direction)
+  uint16_t rankOf[kBlock] = {};         // a placement's place in the shuffled order (cell, then direction)
   uint16_t offsetAt[kPlacements] = {};  // the placement at each place of that order
 
   int placementOffset(int cell, int d) const { return slotOf[cell][d] + posOf[cell][d]; }
@@ -273,7 +273,8 @@ void BoardModel::setupGameBoard() {
 
 void BoardModel::setBoardSize(int rows, int cols) {
   if (rows < 1 || rows > kMaxSide || cols < 1 || cols > kMaxSide)
-    logMessage(LogLevel::Warning, "BoardModel", "Board size %d x %d out of range, kept within 1 ... %d", cols, rows, kMaxSide);
+    logMessage(LogLevel::Warning, "BoardModel", "Board size %d x %d out of range, kept within 1 ... %d", cols, rows,
+               kMaxSide);
   boardRows = std::clamp(rows, 1, kMaxSide);
   boardCols = std::clamp(cols, 1, kMaxSide);
 }
@@ -310,7 +311,8 @@ int BoardModel::packWords(ObjectArray* words, bool placed[kMaxWords]) {
   Workspace& w = *work_;
   int wordTotal = words ? static_cast<int>(words->count()) : 0;
   if (wordTotal > kMaxWords) {
-    logMessage(LogLevel::Warning, "BoardModel", "placeWords: %d words handed over, only the first %d are used", wordTotal, kMaxWords);
+    logMessage(LogLevel::Warning, "BoardModel", "placeWords: %d words handed over, only the first %d are used",
+               wordTotal, kMaxWords);
     wordTotal = kMaxWords;
   }
 
@@ -562,7 +564,8 @@ ObjectArray* BoardModel::fillGameBoard() {
     if (tries > kMaxTries) {
       if (stats_.lists >= kMaxLists) {
         // Give up rather than loop for ever: keep the words that the last try placed.
-        logMessage(LogLevel::Error, "BoardModel", "Board generation gave up after %d lists; the last try is kept", stats_.lists);
+        logMessage(LogLevel::Error, "BoardModel", "Board generation gave up after %d lists; the last try is kept",
+                   stats_.lists);
         discardUnplaced(words, lastPlaced_);
         break;
       }

@@ -23,9 +23,9 @@ void stepOfDirection(WORDDIR dir, int& dx, int& dy);
 
 /// Figures of the last fillGameBoard, for logs and benchmarks.
 struct BoardGenerationStats {
-  int tries = 0;        ///< placeWords calls, all lists together
-  int lists = 0;        ///< word lists drawn
-  int placed = 0;       ///< words on the board
+  int tries = 0;          ///< placeWords calls, all lists together
+  int lists = 0;          ///< word lists drawn
+  int placed = 0;         ///< words on the board
   int sharedLetters = 0;  ///< letters shared between placed words (sum of the winning scores)
 };
 
@@ -40,10 +40,10 @@ struct WordPlacement {
 
 class BoardModel {
  public:
-  static constexpr int kMaxSide = 11;   ///< the arrays' room per side
-  static constexpr int kMaxWords = 50;  ///< most words placeWords considers
-  static constexpr int kMaxTries = 50;  ///< tries per word list before a new list is drawn
-  static constexpr int kMaxLists = 20;  ///< lists drawn before the last try is kept as it is
+  static constexpr int kMaxSide = 11;              ///< the arrays' room per side
+  static constexpr int kMaxWords = 50;             ///< most words placeWords considers
+  static constexpr int kMaxTries = 50;             ///< tries per word list before a new list is drawn
+  static constexpr int kMaxLists = 20;             ///< lists drawn before the last try is kept as it is
   static constexpr size_t kMaxBoardString = 4095;  ///< longest board string that is read
 
   BoardModel();

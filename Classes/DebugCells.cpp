@@ -46,7 +46,8 @@ void DebugCells::setup() {
   for (size_t i = 0; i < table->count(); ++i) {
     auto* row = table->at<ObjectArray>(i);
     const size_t columns = row ? row->count() : 0;
-    if (columns != kColumns) logMessage(LogLevel::Error, "DebugCells", "!!! gallery.csv: problem on row %d detected !!!", static_cast<int>(i));
+    if (columns != kColumns)
+      logMessage(LogLevel::Error, "DebugCells", "!!! gallery.csv: problem on row %d detected !!!", static_cast<int>(i));
     if (columns < kFewestColumns) continue;  // too short to show: logged above and left out
     LevelSprite* cell = loader_->createSpriteWithName("db_item", "debug", "debug.pshs");
     if (!cell) continue;
@@ -93,9 +94,9 @@ void DebugCells::setup() {
     }
 
     const std::string japanese = field(row, 4);
-    logMessage(LogLevel::Debug, "DebugCells", "T Chinese %s Real Length = %d First Character %s Second Character %s", japanese.c_str(),
-            QZString::lengthOf(japanese), QZString::characterAtIndex(japanese, 0).c_str(),
-            QZString::characterAtIndex(japanese, 1).c_str());
+    logMessage(LogLevel::Debug, "DebugCells", "T Chinese %s Real Length = %d First Character %s Second Character %s",
+               japanese.c_str(), QZString::lengthOf(japanese), QZString::characterAtIndex(japanese, 0).c_str(),
+               QZString::characterAtIndex(japanese, 1).c_str());
     cells->addObject(cell);
   }
   table->release();

@@ -40,6 +40,4 @@ void DebugScene::setupBackground() {
   table->reloadData();
 }
 
-void DebugScene::QZButtonClickedForUniqueName(std::string) {
-  Engine::get().director().replaceScene(MainMenu::scene());
-}
+void DebugScene::QZButtonClickedForUniqueName(std::string) { Engine::get().director().replaceScene(MainMenu::scene()); }

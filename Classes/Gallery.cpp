@@ -135,8 +135,11 @@ ObjectArray* Gallery::genNewPictures(int /*minimum*/, int count) {
   std::unordered_set<std::string> used;
   if (gameParams && gameParams->usedWordLists)
     for (RefCounted* list : *gameParams->usedWordLists)
-      for (RefCounted* word : *static_cast<ObjectArray*>(list)) used.insert(static_cast<StringObject*>(word)->getString());
-  auto usable = [&](const std::string& w) { return !w.empty() && QZString::lengthOf(w) <= kMaxWordLength && !used.count(w); };
+      for (RefCounted* word : *static_cast<ObjectArray*>(list))
+        used.insert(static_cast<StringObject*>(word)->getString());
+  auto usable = [&](const std::string& w) {
+    return !w.empty() && QZString::lengthOf(w) <= kMaxWordLength && !used.count(w);
+  };
 
   // A table with fewer distinct usable words than asked for gives what it has instead of
   // drawing for ever (the count is taken without drawing, so the draws are those of a full table).
@@ -148,7 +151,8 @@ ObjectArray* Gallery::genNewPictures(int /*minimum*/, int count) {
   int wanted = count;
   if (static_cast<int>(distinct.size()) < count) {
     wanted = static_cast<int>(distinct.size());
-    logMessage(LogLevel::Warning, "Gallery", "Gallery: only %d usable words of %d in language %d", wanted, count, languageColumn());
+    logMessage(LogLevel::Warning, "Gallery", "Gallery: only %d usable words of %d in language %d", wanted, count,
+               languageColumn());
     totalWords = wanted;
   }
 
@@ -165,13 +169,15 @@ ObjectArray* Gallery::genNewPictures(int /*minimum*/, int count) {
   // Longest first; words of equal length keep their drawn order.
   const int n = static_cast<int>(pendingWords->count());
   std::vector<int> lengths(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i) lengths[static_cast<size_t>(i)] = QZString::lengthOf(pendingWords->at<StringObject>(static_cast<size_t>(i))->getString());
+  for (int i = 0; i < n; ++i)
+    lengths[static_cast<size_t>(i)] =
+        QZString::lengthOf(pendingWords->at<StringObject>(static_cast<size_t>(i))->getString());
   for (int pass = 0; pass < n - 1; ++pass) {
     for (int j = 0; j + 1 < n; ++j) {
-      if (lengths[static_cast<size_t>(j)] < lengths[static_cast<size_t>(j + 1)]) {
-        std::swap(lengths[static_cast<size_t>(j)], lengths[static_cast<size_t>(j + 1)]);
-        pendingWords->exchangeObjectAtIndex(static_cast<size_t>(j), static_cast<size_t>(j + 1));
-        pendingIds->exchangeObjectAtIndex(static_cast<size_t>(j), static_cast<size_t>(j + 1));
+      if (lengths[static_cast<size_t>(j)] < lengths[static_cast<size_t>(j) + 1]) {
+        std::swap(lengths[static_cast<size_t>(j)], lengths[static_cast<size_t>(j) + 1]);
+        pendingWords->exchangeObjectAtIndex(static_cast<size_t>(j), static_cast<size_t>(j) + 1);
+        pendingIds->exchangeObjectAtIndex(static_cast<size_t>(j), static_cast<size_t>(j) + 1);
       }
     }
   }
@@ -214,7 +220,8 @@ Point Gallery::positionOfPicAt(int slot) const {
 
 LevelSprite* Gallery::createGraphicFrame(int id, const std::string& word, int slot, float delay) {
   QZUtil* util = QZUtil::sharedManager();
-  LevelSprite* frame = loader_ ? loader_->createSpriteWithName("gp_picFrame", "gp", "gp.pshs") : sheetSprite("gp_picFrame");
+  LevelSprite* frame =
+      loader_ ? loader_->createSpriteWithName("gp_picFrame", "gp", "gp.pshs") : sheetSprite("gp_picFrame");
   if (!frame) {
     logMessage(LogLevel::Error, "Gallery", "Gallery: no frame for picture %d", id);
     return nullptr;
@@ -254,7 +261,8 @@ LevelSprite* Gallery::createGraphicFrame(int id, const std::string& word, int sl
     }
   }
 
-  frame->runAction(Sequence::create({DelayTime::create(delay), EaseBackOut::create(MoveTo::create(0.4f, positionOfPicAt(slot)))}));
+  frame->runAction(
+      Sequence::create({DelayTime::create(delay), EaseBackOut::create(MoveTo::create(0.4f, positionOfPicAt(slot)))}));
   frame->registerTouchBeganObserver(this, &Gallery::btnTouchBegin);
   return frame;
 }
@@ -302,7 +310,8 @@ void Gallery::showPicturesWithDelay(float delay) {
       auto* frame = shownFrames->at<LevelSprite>(static_cast<size_t>(s));
       frame->stopAllActions();
       resetPicToNormal(frame);
-      frame->runAction(Sequence::create({DelayTime::create(delay), EaseBackOut::create(MoveTo::create(0.4f, positionOfPicAt(s)))}));
+      frame->runAction(
+          Sequence::create({DelayTime::create(delay), EaseBackOut::create(MoveTo::create(0.4f, positionOfPicAt(s)))}));
     } else if (pendingWords->count() > 0) {
       int b = QZMath::RandomIntStartAtendAt(0, static_cast<int>(pendingWords->count()) - 1);
       int id = pendingIds->at<IntegerObject>(static_cast<size_t>(b))->getValue();
@@ -336,7 +345,8 @@ int Gallery::scoreWordBeingShown(const std::string& word) {
   reorderChild(frame, kFrameRaisedZ);
   frame->runAction(Sequence::create({
       EaseBackOut::create(ScaleTo::create(0.4f, util->_QZscale(1.5f))),
-      Spawn::create({MoveBy::create(0.2f, util->_QZdistWH(0, 100)), FadeOut::create(0.2f), RotateBy::create(0.2f, -90)}),
+      Spawn::create(
+          {MoveBy::create(0.2f, util->_QZdistWH(0, 100)), FadeOut::create(0.2f), RotateBy::create(0.2f, -90)}),
       CallFuncN::create(this, selector_object(Gallery::removeFrame)),
   }));
   shownFrames->removeObjectAtIndex(static_cast<size_t>(i));

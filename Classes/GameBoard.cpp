@@ -129,8 +129,10 @@ void GameBoard::fsmShowReadyOnEnter() {
 void GameBoard::fsmGameInProgressOnEnter() {
   Selection::resetAnchorList();
   board_.resetTileUsage();
-  if (!player_->levelBoardString().empty()) fsm_->changeState("fsmLoadTilesFromSave");
-  else fsm_->changeState("fsmFillTiles");
+  if (!player_->levelBoardString().empty())
+    fsm_->changeState("fsmLoadTilesFromSave");
+  else
+    fsm_->changeState("fsmFillTiles");
   touchStart_ = Point(-1, -1);
   pendingTap_ = Point(-1, -1);
   currentSelection_ = nullptr;
@@ -288,7 +290,8 @@ void GameBoard::galleryHintClicked(RefCounted* dictionary) {
 // ---- settings and the back key ----
 
 void GameBoard::openSettingsDialog() {
-  GameSettingsDialog* dialog = GameSettingsDialog::initWithTarget(this, selector_object(GameBoard::gameSettingsDialogClosed));
+  GameSettingsDialog* dialog =
+      GameSettingsDialog::initWithTarget(this, selector_object(GameBoard::gameSettingsDialogClosed));
   if (!dialog) return;
   addChild(dialog, 200);
   dialog->playStyleIn(static_cast<QZDialogStyleIn>(5));

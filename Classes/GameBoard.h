@@ -114,7 +114,9 @@ class GameBoard : public LayerNoAd {
   Point getTileIndexAtPosition(Point design) const;
   /// The centre of a tile in board node space.
   Point positionOfTileAtXY(int x, int y) const;
-  Point positionOfTileAt(Point tile) const { return positionOfTileAtXY(static_cast<int>(tile.x), static_cast<int>(tile.y)); }
+  Point positionOfTileAt(Point tile) const {
+    return positionOfTileAtXY(static_cast<int>(tile.x), static_cast<int>(tile.y));
+  }
   /// The letters from one tile to another along their line.
   std::string spellFromPos(Point from, Point to) const;
   /// Draws the live mark from a tile to a tile (orange), or to the finger (red, off any line).
@@ -208,10 +210,10 @@ class GameBoard : public LayerNoAd {
   FSM* fsm_ = nullptr;  // retained
   Player* player_ = nullptr;
   GameParams* params_ = nullptr;
-  LevelSprite* lettersLabel_ = nullptr;   // the level sprite "spelt" (a child of the level)
-  LevelSprite* progressLabel_ = nullptr;  // the level sprite "score"
-  Gallery* gallery_ = nullptr;            // a child of this layer
-  Node* boardNode_ = nullptr;             // a child of "MAIN_LAYER"
+  LevelSprite* lettersLabel_ = nullptr;                // the level sprite "spelt" (a child of the level)
+  LevelSprite* progressLabel_ = nullptr;               // the level sprite "score"
+  Gallery* gallery_ = nullptr;                         // a child of this layer
+  Node* boardNode_ = nullptr;                          // a child of "MAIN_LAYER"
   LabelTTF* tileLabels_[kBoardSide][kBoardSide] = {};  // children of the letters node
   Point touchStart_{-1, -1};
   Point touchEnd_{-1, -1};
@@ -220,12 +222,12 @@ class GameBoard : public LayerNoAd {
   Selection* cursor_ = nullptr;            // the keyboard cursor's mark, a child of the letters node
   Point cursorTile_{-1, -1};
   bool touchActive_ = false;
-  BoardModel board_;  // the letters, usage counts and the board's size
+  BoardModel board_;                    // the letters, usage counts and the board's size
   LabelTTF* transitionWord_ = nullptr;  // a child of this layer while shown
   bool isActive_ = true;
   bool backKeyDialogShown_ = false;
   bool newBoardUnsaved_ = false;  // a generated board is saved once its pictures show
-  bool levelOverShown_ = false;  // the level-over dialog of this visit of "fsmLevelUp" is open
-  std::string lettersText_;      // what the letters label was last given
-  std::string progressText_;     // what the progress label was last given
+  bool levelOverShown_ = false;   // the level-over dialog of this visit of "fsmLevelUp" is open
+  std::string lettersText_;       // what the letters label was last given
+  std::string progressText_;      // what the progress label was last given
 };

@@ -73,7 +73,8 @@ void GameBoard::updateProgressLabel() {
 
 void GameBoard::showLevelNumber() {
   auto* label = getLoader() ? dynamic_cast<QZLabelTTF*>(getLoader()->spriteWithUniqueName("level")) : nullptr;
-  if (label) label->setString(QZString::stringWithFormat(LocalizedString("Level %d", "").c_str(), player_->gameLevel()));
+  if (label)
+    label->setString(QZString::stringWithFormat(LocalizedString("Level %d", "").c_str(), player_->gameLevel()));
 }
 
 // ---- background and colour scheme ----
@@ -81,7 +82,8 @@ void GameBoard::showLevelNumber() {
 void GameBoard::setupBackground() {
   QZUtil* util = QZUtil::sharedManager();
   RefPtr<ObjectArray> developerButtons(ObjectArray::create());
-  for (const char* name : {"test_show", "test_rewind", "test_previous", "test_ok", "test_cancel", "test_next", "test_fastforward"})
+  for (const char* name :
+       {"test_show", "test_rewind", "test_previous", "test_ok", "test_cancel", "test_next", "test_fastforward"})
     developerButtons->addObject(StringObject::create(name));
   moveLHSpritesVerticalForAspectSixteenNine(developerButtons.get(), -0.6f);
 
@@ -99,7 +101,8 @@ void GameBoard::setupBackground() {
   }
   lettersLabel_ = getLoader() ? getLoader()->spriteWithUniqueName("spelt") : nullptr;
   progressLabel_ = getLoader() ? getLoader()->spriteWithUniqueName("score") : nullptr;
-  if (!lettersLabel_ || !progressLabel_) logMessage(LogLevel::Error, "GameBoard", "GameBoard: the level has no \"spelt\" or \"score\" label");
+  if (!lettersLabel_ || !progressLabel_)
+    logMessage(LogLevel::Error, "GameBoard", "GameBoard: the level has no \"spelt\" or \"score\" label");
   setLabelText(progressLabel_, "0/0");
   showLevelNumber();
   QZHideUIElements("test_next", "test_fastforward", "test_previous", "test_rewind", "test_ok", "test_cancel", nullptr);
@@ -148,7 +151,8 @@ void GameBoard::changeColorProfile() {
   }
   if (lettersLabel_) lettersLabel_->setColor(light ? Color3(0, 0, 0) : Color3(255, 255, 255));
   for (const char* name : {"score", "menu", "level"})
-    if (LevelSprite* label = getLoader() ? getLoader()->spriteWithUniqueName(name) : nullptr) label->setColor(currentColor());
+    if (LevelSprite* label = getLoader() ? getLoader()->spriteWithUniqueName(name) : nullptr)
+      label->setColor(currentColor());
   if (params_->lettersNode)
     for (Node* child : params_->lettersNode->getChildren())
       if (auto* mark = dynamic_cast<Selection*>(child); mark && mark->isFound()) mark->setFoundScheme(light);
@@ -185,8 +189,10 @@ void GameBoard::setupLayoutForLevel() {
   boardNode_->setScaleX(util->_QZscaleX(1));
   boardNode_->setScaleY(util->_QZscaleY(1));
   Node* mainLayer = mainLayerOf(getLoader());
-  if (mainLayer) mainLayer->addChild(boardNode_, 15);
-  else addChild(boardNode_, 15);
+  if (mainLayer)
+    mainLayer->addChild(boardNode_, 15);
+  else
+    addChild(boardNode_, 15);
   Node* letters = Node::create();
   boardNode_->addChild(letters);
   params_->lettersNode = letters;
@@ -266,13 +272,15 @@ void GameBoard::showEffectOnLettersFromPos(Point a, Point b) {
         break;
       case 2:  // spin
         label->runAction(Sequence::create(
-            {EaseSineOut::create(Spawn::create({RotateBy::create(0.2f, 180), ScaleTo::create(0.2f, util->_QZscale(1.3f))})),
+            {EaseSineOut::create(
+                 Spawn::create({RotateBy::create(0.2f, 180), ScaleTo::create(0.2f, util->_QZscale(1.3f))})),
              EaseSineIn::create(Spawn::create({RotateBy::create(0.2f, 180), ScaleTo::create(0.2f, one)}))}));
         break;
       default:  // flip
-        label->runAction(Repeat::create(Sequence::create({ScaleTo::create(0.1f, 0, one), ScaleTo::create(0.1f, -one, one),
-                                                          ScaleTo::create(0.1f, 0, one), ScaleTo::create(0.1f, one, one)}),
-                                        2));
+        label->runAction(
+            Repeat::create(Sequence::create({ScaleTo::create(0.1f, 0, one), ScaleTo::create(0.1f, -one, one),
+                                             ScaleTo::create(0.1f, 0, one), ScaleTo::create(0.1f, one, one)}),
+                           2));
         break;
     }
   }
@@ -294,8 +302,10 @@ void GameBoard::showPopUpWord(const std::string& text, Point point, const std::s
   const float half = label->getContentSize().width * label->getScaleX() * 0.5f;
   const float width = util->_QZdistChildW(320);
   Point at = point;
-  if (point.x < half) at.x = half;
-  else if (point.x + half > width) at.x = width - half;
+  if (point.x < half)
+    at.x = half;
+  else if (point.x + half > width)
+    at.x = width - half;
   label->setPosition(at);
   label->runAction(Sequence::create({
       DelayTime::create(delay),

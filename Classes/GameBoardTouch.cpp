@@ -25,9 +25,7 @@ namespace {
 
 int signOf(float v) { return v > 0 ? 1 : v < 0 ? -1 : 0; }
 
-bool onOneLine(Point a, Point b) {
-  return a.x == b.x || a.y == b.y || std::fabs(a.x - b.x) == std::fabs(a.y - b.y);
-}
+bool onOneLine(Point a, Point b) { return a.x == b.x || a.y == b.y || std::fabs(a.x - b.x) == std::fabs(a.y - b.y); }
 
 }  // namespace
 
@@ -86,7 +84,8 @@ bool GameBoard::touchBegan(Touch* touch) {
 void GameBoard::startLiveSelection() {
   QZMusicBox::sharedEngine()->playEffect("UIClick.mp3");
   currentSelection_ = Selection::create();
-  if (currentSelection_ && params_->lettersNode) params_->lettersNode->addChild(currentSelection_, Selection::kLiveZOrder);
+  if (currentSelection_ && params_->lettersNode)
+    params_->lettersNode->addChild(currentSelection_, Selection::kLiveZOrder);
   if (currentSelection_) {
     const Point at = positionOfTileAt(touchStart_);
     currentSelection_->showFromPos(at, at, Selection::kLiveColor);
@@ -122,9 +121,12 @@ void GameBoard::touchMoved(Touch* touch) {
   Point end;
   if (dx == 0 || dy == 0 || (adx > 1 && ady < adx * 0.5) || (ady > 1 && adx < ady * 0.5)) {
     // Straight: along the larger of the two moves.
-    if (ady > adx) end = Point(static_cast<float>(sx), static_cast<float>(sy + dy));
-    else if (ady == adx) end = touchStart_;
-    else end = Point(static_cast<float>(sx + dx), static_cast<float>(sy));
+    if (ady > adx)
+      end = Point(static_cast<float>(sx), static_cast<float>(sy + dy));
+    else if (ady == adx)
+      end = touchStart_;
+    else
+      end = Point(static_cast<float>(sx + dx), static_cast<float>(sy));
   } else {
     // Diagonal, shortened to stay on the board.
     int m = std::max(adx, ady);
@@ -219,8 +221,10 @@ void GameBoard::showSelectionFromPos(Point a, Point b, Point touch) {
     const int language = params_->language;
     const int letters = QZString::lengthOf(word);
     if (language != 1 && language != 5 && letters >= 8) {
-      if (letters > 11) size = -1;  // unchanged
-      else size = QZUtil::sharedManager()->_QZFontSizeTTF(static_cast<float>(20 - 2 * (letters - 8)));
+      if (letters > 11)
+        size = -1;  // unchanged
+      else
+        size = QZUtil::sharedManager()->_QZFontSizeTTF(static_cast<float>(20 - 2 * (letters - 8)));
     }
     setLettersLabel(word, 255, size);
   } else {
@@ -267,11 +271,14 @@ void GameBoard::spellCorrect(int pictureId, Point a, Point b) {
   changeLetterColor();
   showEffectOnLettersFromPos(a, b);
   player_->increseGallerySolved(pictureId);
-  if (Achievement* achievements = Achievement::sharedManager()) achievements->unlockAchievementWithGallery(this, pictureId);
+  if (Achievement* achievements = Achievement::sharedManager())
+    achievements->unlockAchievementWithGallery(this, pictureId);
   updateProgressLabel();
   // Every found word reaches the file at once; the last one is saved with the level's end.
-  if (gallery_->picturesLeft() <= 0) fsm_->changeState("fsmLevelUp");
-  else saveGameState();
+  if (gallery_->picturesLeft() <= 0)
+    fsm_->changeState("fsmLevelUp");
+  else
+    saveGameState();
 }
 
 void GameBoard::spellSelectionCleanUp() {
@@ -301,7 +308,8 @@ bool GameBoard::findWord(const std::string& word, int x, int y, WORDDIR dir) {
   const Point end(static_cast<float>(x + (n - 1) * dx), static_cast<float>(y + (n - 1) * dy));
   spellSelectionCleanUp();
   currentSelection_ = Selection::create();
-  if (currentSelection_ && params_->lettersNode) params_->lettersNode->addChild(currentSelection_, Selection::kLiveZOrder);
+  if (currentSelection_ && params_->lettersNode)
+    params_->lettersNode->addChild(currentSelection_, Selection::kLiveZOrder);
   showSelectionFromPos(start, end, positionOfTileAt(end));
   touchFromPos(start, end);
   return true;

@@ -24,7 +24,7 @@ const Color3 kGrey(166, 166, 166);
 
 GameSettingsDialog* GameSettingsDialog::initWithTarget(RefCounted* target, SelectorObject callback) {
   return initAutoreleased(new GameSettingsDialog(),
-      [&](auto& dialog) { return dialog._initWithTarget(target, callback); });
+                          [&](auto& dialog) { return dialog._initWithTarget(target, callback); });
 }
 
 void GameSettingsDialog::setupDialog() {

@@ -4,10 +4,10 @@
 #include "Director.h"
 #include "Engine.h"
 #include "GameBoard.h"
+#include "LabelTTF.h"
 #include "LevelLoader.h"
 #include "LevelSprite.h"
 #include "Log.h"
-#include "LabelTTF.h"
 #include "Player.h"
 #include "QZCaption.h"
 #include "QZLabelTTF.h"
@@ -31,7 +31,10 @@ const HelpPage kPages[HelpScene::kPageCount] = {
      Point(45, 265),
      "Find the word that names a picture: drag from its first letter to its last, or tap the first, then the "
      "last. An enlarged picture shows the first letter."},
-    {{"hp_gameboard", "hp_hand"}, true, Point(218, 313), "Tap a picture to enlarge it, and tap it again to make it small."},
+    {{"hp_gameboard", "hp_hand"},
+     true,
+     Point(218, 313),
+     "Tap a picture to enlarge it, and tap it again to make it small."},
     {{"hp_gameboard", "hp_hand"},
      true,
      Point(240, 252),
@@ -73,8 +76,10 @@ void HelpScene::showPage() {
   const HelpPage& page = kPages[helpPage_];
   for (const char* name : page.pictures) {
     if (!name) continue;
-    if (LevelSprite* sprite = loader_->spriteWithUniqueName(name)) sprite->setVisible(true);
-    else logMessage(LogLevel::Error, "HelpScene", "HelpScene: the level has no sprite %s", name);
+    if (LevelSprite* sprite = loader_->spriteWithUniqueName(name))
+      sprite->setVisible(true);
+    else
+      logMessage(LogLevel::Error, "HelpScene", "HelpScene: the level has no sprite %s", name);
   }
   if (page.moveHand) {
     if (LevelSprite* hand = loader_->spriteWithUniqueName("hp_hand")) {
@@ -91,9 +96,7 @@ void HelpScene::showPage() {
 
 const char* HelpScene::pageText(int page) { return page >= 0 && page < kPageCount ? kPages[page].text : nullptr; }
 
-void HelpScene::QZButtonClickedForUniqueName(std::string) {
-  Engine::get().director().replaceScene(GameBoard::scene());
-}
+void HelpScene::QZButtonClickedForUniqueName(std::string) { Engine::get().director().replaceScene(GameBoard::scene()); }
 
 void HelpScene::gameWillResume() { QZMusicBox::sharedEngine()->stopBackgroundMusic(); }
 

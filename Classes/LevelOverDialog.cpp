@@ -32,7 +32,7 @@ constexpr int kLevelsPerTitle = 3;
 
 LevelOverDialog* LevelOverDialog::initWithTarget(RefCounted* target, SelectorObject callback) {
   return initAutoreleased(new LevelOverDialog(),
-      [&](auto& dialog) { return dialog._initWithTarget(target, callback); });
+                          [&](auto& dialog) { return dialog._initWithTarget(target, callback); });
 }
 
 LevelOverDialog::~LevelOverDialog() {
@@ -59,7 +59,8 @@ void LevelOverDialog::setupDialog() {
     QZCentreOnInk(loader ? dynamic_cast<QZLabelTTF*>(loader->spriteWithUniqueName(row)) : nullptr);
   // The ribbon names the level just completed.
   if (auto* header = loader ? dynamic_cast<QZLabelTTF*>(loader->spriteWithUniqueName("lo_lblHeader")) : nullptr)
-    header->setString(QZString::stringWithFormat(LocalizedString("Level %d Complete!", "").c_str(), player_->statGameLevel));
+    header->setString(
+        QZString::stringWithFormat(LocalizedString("Level %d Complete!", "").c_str(), player_->statGameLevel));
   auto counter = [loader](const char* name) -> QZScoreCounter* {
     auto* c = loader ? dynamic_cast<QZScoreCounter*>(loader->spriteWithUniqueName(name)) : nullptr;
     if (!c) logMessage(LogLevel::Error, "LevelOverDialog", "LevelOverDialog: score counter %s not found", name);

@@ -10,7 +10,6 @@
 #include "Log.h"
 #include "MainMenu.h"
 #include "ObjectArray.h"
-#include "TextureCache.h"
 #include "Player.h"
 #include "QZCSVFileReader.h"
 #include "QZFBUtil.h"
@@ -18,6 +17,7 @@
 #include "QZProgressBar.h"
 #include "QZUtil.h"
 #include "Scene.h"
+#include "TextureCache.h"
 
 namespace {
 constexpr float kStageInterval = 0.01f;
@@ -59,34 +59,25 @@ void Loading::loadResources(float) {
       QZFBUtil::sharedManager();
       music->preloadEffect("UIClick.mp3");
       break;
-    case 1:
-      music->preloadEffect("yes.mp3");
-      break;
-    case 2:
-      music->preloadEffect("no.mp3");
-      break;
-    case 3:
-      music->preloadEffect("LevelCompleted.mp3");
-      break;
-    case 4:
-      cacheTable("gallery");
-      break;
-    case 5:
-      cacheTable("Titles");
-      break;
+    case 1: music->preloadEffect("yes.mp3"); break;
+    case 2: music->preloadEffect("no.mp3"); break;
+    case 3: music->preloadEffect("LevelCompleted.mp3"); break;
+    case 4: cacheTable("gallery"); break;
+    case 5: cacheTable("Titles"); break;
     case 6:
       // The sheets of the screens to come decode on worker threads while the bar fills, instead
       // of on the first frame of each screen (up to 2048 × 1140 pixels each); the menu's first.
-      Engine::get().textures().preload({"mm.png", "mm_whiteStar.png", "ui.png", "yn.png", "st.png", "hp.png",
-                                        "gp.png", "gpbg.png", "gp_effectSuper.png", "lo.png", "ac.png",
-                                        "ac_popup.png", "dl.png"});
+      Engine::get().textures().preload({"mm.png", "mm_whiteStar.png", "ui.png", "yn.png", "st.png", "hp.png", "gp.png",
+                                        "gpbg.png", "gp_effectSuper.png", "lo.png", "ac.png", "ac_popup.png",
+                                        "dl.png"});
       break;
     case kFadeStage: {
       LevelSprite* fade = loader_ ? loader_->spriteWithUniqueName("fadeOut") : nullptr;
       if (!fade) {
         // Without the curtain the menu still has to come.
         logMessage(LogLevel::Error, "Loading", "Loading: the level has no sprite fadeOut");
-        runAction(Sequence::create({DelayTime::create(kFadeSeconds), CallFunc::create(this, selector_void(Loading::loadMainMenu))}));
+        runAction(Sequence::create(
+            {DelayTime::create(kFadeSeconds), CallFunc::create(this, selector_void(Loading::loadMainMenu))}));
         break;
       }
       fade->setOpacity(0);
@@ -94,13 +85,14 @@ void Loading::loadResources(float) {
       // The design point (160, 240) of the screen, in the curtain's level layer.
       const Point screen = QZUtil::sharedManager()->_QZccp(160, 240);
       fade->setPosition(fade->getParent() ? fade->getParent()->convertToNodeSpace(screen) : screen);
-      fade->runAction(Sequence::create({FadeIn::create(kFadeSeconds), CallFunc::create(this, selector_void(Loading::loadMainMenu))}));
+      fade->runAction(Sequence::create(
+          {FadeIn::create(kFadeSeconds), CallFunc::create(this, selector_void(Loading::loadMainMenu))}));
       break;
     }
-    default:
-      break;
+    default: break;
   }
-  if (progressBar_) progressBar_->setValue(static_cast<float>(static_cast<double>(progressBar_->getTargetValue()) + 0.1));
+  if (progressBar_)
+    progressBar_->setValue(static_cast<float>(static_cast<double>(progressBar_->getTargetValue()) + 0.1));
   schedule(selector_float(Loading::loadResources), kStageInterval);
 }
 

@@ -23,8 +23,8 @@
 #include "QZLabelTTF.h"
 #include "QZLightBulbs.h"
 #include "QZMusicBox.h"
-#include "QZUtil.h"
 #include "QZString.h"
+#include "QZUtil.h"
 #include "Scene.h"
 #include "StringObject.h"
 #include "TouchDispatcher.h"
@@ -114,8 +114,10 @@ void MainMenu::setupBackground() {
 
   if (ParticleSystem* ring = ParticleSystem::create("whiteRing.plist")) {
     ring->setScale(QZUtil::sharedManager()->_QZParticleScale(1));
-    if (LevelLayer* main = loader_ ? loader_->layerWithUniqueName("MAIN_LAYER") : nullptr) main->addChild(ring, kRingZ);
-    else logMessage(LogLevel::Error, "MainMenu", "MainMenu: the level has no layer MAIN_LAYER for the white ring");
+    if (LevelLayer* main = loader_ ? loader_->layerWithUniqueName("MAIN_LAYER") : nullptr)
+      main->addChild(ring, kRingZ);
+    else
+      logMessage(LogLevel::Error, "MainMenu", "MainMenu: the level has no layer MAIN_LAYER for the white ring");
   }
 }
 
@@ -251,8 +253,10 @@ void MainMenu::touchMoved(Touch* touch) {
   const float dx = swipeStart_.x - now.x;
   const float threshold = util->_QZdistW(kSwipeWidth);
   if (std::fabs(dx) < threshold) return;
-  if (dx < 0) moveToRight();
-  else moveToLeft();
+  if (dx < 0)
+    moveToRight();
+  else
+    moveToLeft();
   swipeStart_ = Point(-1, -1);
 }
 

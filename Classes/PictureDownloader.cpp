@@ -98,13 +98,15 @@ class Worker {
       try {
         thread_ = std::thread([this] { run(); });
       } catch (const std::system_error& error) {
-        logMessage(LogLevel::Error, "PictureDownloader", "PictureDownloader: cannot start the download thread: %s", error.what());
+        logMessage(LogLevel::Error, "PictureDownloader", "PictureDownloader: cannot start the download thread: %s",
+                   error.what());
         return false;
       }
     }
     for (const std::string& id : job->ids) {
       if (!waiting_.insert(job->directory + "/" + id).second) {
-        logMessage(LogLevel::Debug, "PictureDownloader", "PictureDownloader: %s is already queued; not queued again", id.c_str());
+        logMessage(LogLevel::Debug, "PictureDownloader", "PictureDownloader: %s is already queued; not queued again",
+                   id.c_str());
         continue;
       }
       job->pending.fetch_add(1);
@@ -165,14 +167,15 @@ class Worker {
     std::string tmpPath;
     int fd = -1;
     for (int attempt = 0; attempt < 10 && fd < 0; ++attempt) {
-      tmpPath = job.directory + "/" + id + "." + std::to_string(::getpid()) + "-" + std::to_string(serial.fetch_add(1)) +
-                ".part";
+      tmpPath = job.directory + "/" + id + "." + std::to_string(::getpid()) + "-" +
+                std::to_string(serial.fetch_add(1)) + ".part";
       fd = ::open(tmpPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
       if (fd < 0 && errno != EEXIST) break;
     }
     FILE* file = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
     if (!file) {
-      logMessage(LogLevel::Error, "PictureDownloader", "PictureDownloader: cannot write into %s: %s", job.directory.c_str(), std::strerror(errno));
+      logMessage(LogLevel::Error, "PictureDownloader", "PictureDownloader: cannot write into %s: %s",
+                 job.directory.c_str(), std::strerror(errno));
       if (fd >= 0) ::close(fd);
       return;
     }
@@ -206,7 +209,9 @@ class Worker {
                          std::strstr(effective, ".jpg") != nullptr;
     if (!picture || !makeRoom(job.directory, id + ".jpg", sink.written, job.folderLimit) ||
         std::rename(tmpPath.c_str(), jpgPath.c_str()) != 0) {
-      if (picture) logMessage(LogLevel::Warning, "PictureDownloader", "PictureDownloader: no room for the picture of %s", id.c_str());
+      if (picture)
+        logMessage(LogLevel::Warning, "PictureDownloader", "PictureDownloader: no room for the picture of %s",
+                   id.c_str());
       ::unlink(tmpPath.c_str());
     }
   }
@@ -247,15 +252,17 @@ PictureDownloader* PictureDownloader::loadFacebookPicture([[maybe_unused]] const
   size_t taken = std::min<size_t>(static_cast<size_t>(std::clamp(count, 0, kMaxIds)), ids.size());
   if (job->directory.empty() && taken > 0) {
     // "/" + id would put the files at the top of the file system.
-    logMessage(LogLevel::Warning, "PictureDownloader", "PictureDownloader: no target folder given; nothing is downloaded");
+    logMessage(LogLevel::Warning, "PictureDownloader",
+               "PictureDownloader: no target folder given; nothing is downloaded");
     taken = 0;
   }
   for (size_t i = 0; i < taken; ++i) {
     if (isSafeId(ids[i])) {
       job->ids.push_back(ids[i]);
     } else {
-      logMessage(LogLevel::Warning, "PictureDownloader", "PictureDownloader: skipping the user id \"%s\" (only letters, digits, _ and - are fetched)",
-              ids[i].c_str());
+      logMessage(LogLevel::Warning, "PictureDownloader",
+                 "PictureDownloader: skipping the user id \"%s\" (only letters, digits, _ and - are fetched)",
+                 ids[i].c_str());
     }
   }
   job->host = endpointHost();

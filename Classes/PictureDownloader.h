@@ -37,8 +37,7 @@ class PictureDownloader : public RefCounted {
   /// caller retains it to keep it), or null (logged) when the worker cannot start. Releasing the
   /// object does not stop the download; cancel() does. Without a folder (null or "") nothing is
   /// fetched (logged).
-  static PictureDownloader* loadFacebookPicture(const char* directory, const std::vector<std::string>& ids,
-                                                int count);
+  static PictureDownloader* loadFacebookPicture(const char* directory, const std::vector<std::string>& ids, int count);
 
   /// True once every id of this download has been fetched, failed or been dropped.
   bool completed() const;

@@ -1,9 +1,9 @@
 #include "Player.h"
 
 #include <algorithm>
-#include <cstdarg>
 #include <climits>
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <ctime>
 
@@ -110,14 +110,23 @@ void Player::loadPlayer() {
 }
 
 void Player::clampLoadedValues() {
-  for (auto [name, member] : {std::pair{"totalHighScore", &totalHighScore}, {"totalStars", &totalStars},
-                              {"totalZenScore", &totalZenScore}, {"puzzleGameLevel", &puzzleGameLevel},
-                              {"zenGameLevel", &zenGameLevel}, {"zenBoardId", &zenBoardId}, {"gameHints", &gameHints},
-                              {"levelStars", &levelStars}, {"fbGiftCount", &fbGiftCount}, {"gamePlayed", &gamePlayed},
-                              {"tutorialStep", &tutorialStep}, {"controlType", &controlType}})
+  for (auto [name, member] : {std::pair{"totalHighScore", &totalHighScore},
+                              {"totalStars", &totalStars},
+                              {"totalZenScore", &totalZenScore},
+                              {"puzzleGameLevel", &puzzleGameLevel},
+                              {"zenGameLevel", &zenGameLevel},
+                              {"zenBoardId", &zenBoardId},
+                              {"gameHints", &gameHints},
+                              {"levelStars", &levelStars},
+                              {"fbGiftCount", &fbGiftCount},
+                              {"gamePlayed", &gamePlayed},
+                              {"tutorialStep", &tutorialStep},
+                              {"controlType", &controlType}})
     *member = clampedOnLoad(name, *member, 0, INT_MAX);
-  for (auto [name, member] : {std::pair{"puzzleLevelScore", &puzzleLevelScore}, {"zenLevelScore", &zenLevelScore},
-                              {"puzzleLevelBonus", &puzzleLevelBonus}, {"zenLevelBonus", &zenLevelBonus}})
+  for (auto [name, member] : {std::pair{"puzzleLevelScore", &puzzleLevelScore},
+                              {"zenLevelScore", &zenLevelScore},
+                              {"puzzleLevelBonus", &puzzleLevelBonus},
+                              {"zenLevelBonus", &zenLevelBonus}})
     *member = clampedOnLoad(name, *member, 0, kMaxLevelPoints);
   // An unknown language would show no board and lock every later launch: English instead.
   if (subGameMode < 1 || subGameMode > kLanguageCount) {
@@ -171,26 +180,34 @@ bool Player::puzzleModeChecked() const {
 }
 
 void Player::setGameLevel(int level) {
-  if (puzzleModeChecked()) puzzleGameLevel = level;
-  else zenGameLevel = level;
+  if (puzzleModeChecked())
+    puzzleGameLevel = level;
+  else
+    zenGameLevel = level;
 }
 int Player::gameLevel() { return puzzleModeChecked() ? puzzleGameLevel : zenGameLevel; }
 
 void Player::setLevelScore(int score) {
-  if (puzzleModeChecked()) puzzleLevelScore = score;
-  else zenLevelScore = score;
+  if (puzzleModeChecked())
+    puzzleLevelScore = score;
+  else
+    zenLevelScore = score;
 }
 int Player::levelScore() { return puzzleModeChecked() ? puzzleLevelScore : zenLevelScore; }
 
 void Player::setLevelBonus(int bonus) {
-  if (puzzleModeChecked()) puzzleLevelBonus = bonus;
-  else zenLevelBonus = bonus;
+  if (puzzleModeChecked())
+    puzzleLevelBonus = bonus;
+  else
+    zenLevelBonus = bonus;
 }
 int Player::levelBonus() { return puzzleModeChecked() ? puzzleLevelBonus : zenLevelBonus; }
 
 void Player::setLevelBoardString(const std::string& board) {
-  if (puzzleModeChecked()) puzzleBoardString = board;
-  else zenBoardString = board;
+  if (puzzleModeChecked())
+    puzzleBoardString = board;
+  else
+    zenBoardString = board;
 }
 std::string Player::levelBoardString() { return puzzleModeChecked() ? puzzleBoardString : zenBoardString; }
 
@@ -273,9 +290,9 @@ long Player::hashNumber(long value, long previous) {
 
 int Player::genHashValue() const {
   long h = 0;
-  for (long value : {static_cast<long>(totalHighScore), static_cast<long>(totalStars),
-                     static_cast<long>(puzzleGameLevel), static_cast<long>(zenGameLevel),
-                     static_cast<long>(puzzleLevelScore), static_cast<long>(zenLevelScore)})
+  for (long value :
+       {static_cast<long>(totalHighScore), static_cast<long>(totalStars), static_cast<long>(puzzleGameLevel),
+        static_cast<long>(zenGameLevel), static_cast<long>(puzzleLevelScore), static_cast<long>(zenLevelScore)})
     h = hashNumber(value, h);
   for (int i = 0; i < 6; ++i) h = hashNumber(0, h);
   return static_cast<int>(h);

@@ -155,6 +155,7 @@ void QZFBUtil::FB_DeleteRequests(const std::string& uid, REQUEST_TYPE type) {
 
 void QZFBUtil::FB_DownloadReqImages() {
   std::vector<std::string> uids;
+  uids.reserve(static_cast<size_t>(std::max(0, m_requestCount)));
   for (int i = 0; i < m_requestCount; ++i) uids.push_back(requests[i].fromUID);
   startDownload(uids);
 }
@@ -197,9 +198,7 @@ bool QZFBUtil::isAllowToAsk(const std::string& uid) const { return now() - giftT
 
 void QZFBUtil::askGift(int index) { FB_SendRequest(leaderboard[index].uid, REQUEST_ASK); }
 
-void QZFBUtil::recordAskGiftTime(int index) {
-  storeGiftTime("FBS" + leaderboard[index].uid, now());
-}
+void QZFBUtil::recordAskGiftTime(int index) { storeGiftTime("FBS" + leaderboard[index].uid, now()); }
 
 void QZFBUtil::sendGift(int index) {
   const std::string uid = leaderboard[index].uid;
@@ -251,7 +250,8 @@ void QZFBUtil::fbOnLoadedScores() {
     if (!element.isObject() || !objectMember(element, "user", user) ||
         !stringMember(*user, "name", "unknown", entry.name) || !stringMember(*user, "id", "0", entry.uid) ||
         !integerMember(element, "score", score)) {
-      logMessage(LogLevel::Warning, "QZFBUtil", "fbOnLoadedScores: element %u of \"data\" is malformed; reply ignored", i);
+      logMessage(LogLevel::Warning, "QZFBUtil", "fbOnLoadedScores: element %u of \"data\" is malformed; reply ignored",
+                 i);
       return;
     }
     entry.score = static_cast<long>(score);
@@ -273,7 +273,8 @@ void QZFBUtil::FB_RandomFriend() {
     STRUCT_LEADERBOARD_ENTRY entry;
     long long uid = 0;
     if (!element.isObject() || !stringMember(element, "name", "", entry.name)) {
-      logMessage(LogLevel::Warning, "QZFBUtil", "FB_RandomFriend: element %u of the friend list is malformed; list ignored", i);
+      logMessage(LogLevel::Warning, "QZFBUtil",
+                 "FB_RandomFriend: element %u of the friend list is malformed; list ignored", i);
       return;
     }
     if (element["uid"].isString()) {
@@ -281,7 +282,8 @@ void QZFBUtil::FB_RandomFriend() {
     } else if (integerMember(element, "uid", uid)) {
       entry.uid = std::to_string(uid);
     } else {
-      logMessage(LogLevel::Warning, "QZFBUtil", "FB_RandomFriend: element %u of the friend list is malformed; list ignored", i);
+      logMessage(LogLevel::Warning, "QZFBUtil",
+                 "FB_RandomFriend: element %u of the friend list is malformed; list ignored", i);
       return;
     }
     friends.push_back(std::move(entry));
@@ -306,10 +308,12 @@ void QZFBUtil::FB_PostGetScores() {
   }
   logMessage(LogLevel::Debug, "QZFBUtil", "m_LeaderboardCount %d", m_LeaderboardCount);
   for (int i = 0; i < m_LeaderboardCount; ++i) {
-    logMessage(LogLevel::Debug, "QZFBUtil", "Name %s ID %s Score %ld", leaderboard[i].name.c_str(), leaderboard[i].uid.c_str(), leaderboard[i].score);
+    logMessage(LogLevel::Debug, "QZFBUtil", "Name %s ID %s Score %ld", leaderboard[i].name.c_str(),
+               leaderboard[i].uid.c_str(), leaderboard[i].score);
   }
   scoresLoaded = true;
   std::vector<std::string> uids;
+  uids.reserve(static_cast<size_t>(std::max(0, m_LeaderboardCount)));
   for (int i = 0; i < m_LeaderboardCount; ++i) uids.push_back(leaderboard[i].uid);
   startDownload(uids);
 }
@@ -340,7 +344,8 @@ void QZFBUtil::fbOnLoadedRequests() {
     if (!element.isObject() || !stringMember(element, "id", "", entry.requestId) ||
         !objectMember(element, "from", from) || !stringMember(*from, "name", "unknown", entry.fromName) ||
         !stringMember(*from, "id", "0", entry.fromUID) || !stringMember(element, "data", "", kind)) {
-      logMessage(LogLevel::Warning, "QZFBUtil", "fbOnLoadedRequests: element %u of \"data\" is malformed; reply ignored", i);
+      logMessage(LogLevel::Warning, "QZFBUtil",
+                 "fbOnLoadedRequests: element %u of \"data\" is malformed; reply ignored", i);
       return;
     }
     entry.type = kind == "ask" ? REQUEST_ASK : kind == "coins" ? REQUEST_COINS : REQUEST_NONE;
@@ -351,8 +356,8 @@ void QZFBUtil::fbOnLoadedRequests() {
   logMessage(LogLevel::Debug, "QZFBUtil", "m_requestAllCount %d", m_requestAllCount);
   for (int i = 0; i < m_requestAllCount; ++i) {
     const STRUCT_REQUEST_ENTRY& entry = allRequests[i];
-    logMessage(LogLevel::Debug, "QZFBUtil", "Req_id %s Name %s ID %s Type %d", entry.requestId.c_str(), entry.fromName.c_str(), entry.fromUID.c_str(),
-            static_cast<int>(entry.type));
+    logMessage(LogLevel::Debug, "QZFBUtil", "Req_id %s Name %s ID %s Type %d", entry.requestId.c_str(),
+               entry.fromName.c_str(), entry.fromUID.c_str(), static_cast<int>(entry.type));
   }
   FB_PostGetRequests();
 }
@@ -369,8 +374,8 @@ void QZFBUtil::FB_PostGetRequests() {
   logMessage(LogLevel::Debug, "QZFBUtil", "m_requestCount %d", m_requestCount);
   for (int i = 0; i < m_requestCount; ++i) {
     const STRUCT_REQUEST_ENTRY& entry = requests[i];
-    logMessage(LogLevel::Debug, "QZFBUtil", "Req_id %s Name %s ID %s Type %d", entry.requestId.c_str(), entry.fromName.c_str(), entry.fromUID.c_str(),
-            static_cast<int>(entry.type));
+    logMessage(LogLevel::Debug, "QZFBUtil", "Req_id %s Name %s ID %s Type %d", entry.requestId.c_str(),
+               entry.fromName.c_str(), entry.fromUID.c_str(), static_cast<int>(entry.type));
   }
   requestsLoaded = true;
 }

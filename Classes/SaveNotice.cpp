@@ -48,10 +48,11 @@ void SaveNotice::saveFailed(RefCounted*) {
 void SaveNotice::show() {
   QZUtil* util = QZUtil::sharedManager();
   const Size screen = Engine::get().director().getWinSize();
-  LabelTTF* label = LabelTTF::create(LocalizedString(kText, "notice: a save of the game failed"),
-                                     "ArialRoundedMTBold", util ? util->_QZFontSizeTTF(kFontSize) : kFontSize);
+  LabelTTF* label = LabelTTF::create(LocalizedString(kText, "notice: a save of the game failed"), "ArialRoundedMTBold",
+                                     util ? util->_QZFontSizeTTF(kFontSize) : kFontSize);
   if (!label) return;
-  const Size text(label->getContentSize().width * label->getScaleX(), label->getContentSize().height * label->getScaleY());
+  const Size text(label->getContentSize().width * label->getScaleX(),
+                  label->getContentSize().height * label->getScaleY());
   DrawNode* panel = DrawNode::create();
   const float w = text.width + 4 * kMargin, h = text.height + 2 * kMargin;
   const Point corners[] = {Point(-w / 2, -h / 2), Point(w / 2, -h / 2), Point(w / 2, h / 2), Point(-w / 2, h / 2)};

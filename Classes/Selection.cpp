@@ -8,10 +8,10 @@
 #include <json/value.h>
 
 #include "ActionInstant.h"
+#include "ActionInterval.h"
 #include "Autoreleased.h"
 #include "Director.h"
 #include "Engine.h"
-#include "ActionInterval.h"
 #include "LevelSprite.h"
 #include "Log.h"
 #include "ObjectArray.h"
@@ -149,7 +149,8 @@ void Selection::visit(const DrawContext& context) {
   const Point across(along.y, -along.x);
   const float halfWidth = bar_->getTextureRect().size.width / scale / 2;
   const float capHeight = (startCap_->getTextureRect().size.height + 1) / scale;
-  const Point startLeft = toWorld.apply(from_ - across * halfWidth), startRight = toWorld.apply(from_ + across * halfWidth);
+  const Point startLeft = toWorld.apply(from_ - across * halfWidth),
+              startRight = toWorld.apply(from_ + across * halfWidth);
   const Point endLeft = toWorld.apply(to_ - across * halfWidth), endRight = toWorld.apply(to_ + across * halfWidth);
   const Point startApexLeft = toWorld.apply(from_ - across * halfWidth - along * capHeight);
   const Point startApexRight = toWorld.apply(from_ + across * halfWidth - along * capHeight);
@@ -164,7 +165,7 @@ void Selection::visit(const DrawContext& context) {
     const float tw = static_cast<float>(texture->pixelsWide()), th = static_cast<float>(texture->pixelsHigh());
     const float u0 = r.minX() / tw, u1 = r.maxX() / tw, v0 = r.minY() / th, v1 = r.maxY() / th;
     const Color3& c = part->getColor();
-    const Color4 colour{c.r, c.g, c.b, static_cast<uint8_t>(part->getOpacity() * opacity + 0.5f)};
+    const Color4 colour{c.r, c.g, c.b, static_cast<uint8_t>(std::lround(part->getOpacity() * opacity))};
     if (colour.a == 0) return;
     // Four triangles around the quad's centre: two triangles of an upright quad would be taken
     // for a rectangle copy by SDL's software renderer, which does not turn the texture with it.
@@ -199,7 +200,8 @@ void Selection::anchorFromPos(Point from, Point to, bool lightScheme) {
 
 void Selection::effectDelete() {
   if (startCap_)
-    startCap_->runAction(Sequence::create({FadeTo::create(1.0f, 0), CallFunc::create(this, selector_void(Selection::effectDeleteDone))}));
+    startCap_->runAction(Sequence::create(
+        {FadeTo::create(1.0f, 0), CallFunc::create(this, selector_void(Selection::effectDeleteDone))}));
   for (LevelSprite* sprite : {bar_, endCap_})
     if (sprite) sprite->runAction(Sequence::create({FadeTo::create(1.0f, 0), QZRemoveFromParentAndCleanUp::action()}));
   if (!startCap_) effectDeleteDone();
@@ -263,8 +265,9 @@ bool Selection::loadAnchorListFromString(const std::string& text, Node* parent, 
     if (isAnchorToken(static_cast<StringObject*>(token)->getString()))
       tokens.push_back(static_cast<StringObject*>(token)->getString());
   if (!sound)
-    logMessage(LogLevel::Error, "Selection", "Selection: the saved anchor list is damaged (%zu bytes); %zu of its marks restored", text.size(),
-            tokens.size() / 2);
+    logMessage(LogLevel::Error, "Selection",
+               "Selection: the saved anchor list is damaged (%zu bytes); %zu of its marks restored", text.size(),
+               tokens.size() / 2);
   for (size_t i = 0; i + 1 < tokens.size(); i += 2) {
     const std::string& a = tokens[i];
     const std::string& b = tokens[i + 1];

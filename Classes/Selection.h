@@ -18,8 +18,8 @@ class ObjectArray;
 
 class Selection : public Node {
  public:
-  static constexpr Color3 kLiveColor{255, 144, 0};     ///< live mark on a straight line
-  static constexpr Color3 kOffLineColor{255, 0, 0};    ///< live mark off any straight line
+  static constexpr Color3 kLiveColor{255, 144, 0};   ///< live mark on a straight line
+  static constexpr Color3 kOffLineColor{255, 0, 0};  ///< live mark off any straight line
   /// What a found word's mark is drawn with in a colour scheme. The dark scheme's mark is the
   /// plain, lighter frame in white; the light scheme's needs the denser frames (with their rim)
   /// in dark blue to stand out of the pale tiles, and its letters turn white to read through it.

@@ -87,7 +87,8 @@ class ListFileSource : public BoardWordSource {
   }
   void discardAtIndex(int i) override { current_->removeObjectAtIndex(static_cast<size_t>(i)); }
   std::string getARandomChar() override {
-    const std::string& w = all_[static_cast<size_t>(QZMath::RandomIntStartAtendAt(0, static_cast<int>(all_.size()) - 1))];
+    const std::string& w =
+        all_[static_cast<size_t>(QZMath::RandomIntStartAtendAt(0, static_cast<int>(all_.size()) - 1))];
     return QZString::characterAtIndex(w, QZMath::RandomIntStartAtendAt(0, QZString::lengthOf(w) - 1));
   }
 
@@ -181,15 +182,18 @@ void registerTable(const std::string& label, const std::string& path, bool forge
   if (!std::filesystem::exists(path)) return;
   for (int language = 1; language <= 5; ++language) {
     std::string name = "BoardGeneration/" + label + "/" + kLanguageNames[language];
-    benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& state) {
-      TableWordSource source;
-      if (!source.load(path)) {
-        state.SkipWithError("table not readable");
-        return;
-      }
-      source.setLanguage(language);
-      runBoards(state, source, language, 0, 0, forgetUsedLists);
-    })->Iterations(kBoards)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(name.c_str(),
+                                 [=](benchmark::State& state) {
+                                   TableWordSource source;
+                                   if (!source.load(path)) {
+                                     state.SkipWithError("table not readable");
+                                     return;
+                                   }
+                                   source.setLanguage(language);
+                                   runBoards(state, source, language, 0, 0, forgetUsedLists);
+                                 })
+        ->Iterations(kBoards)
+        ->Unit(benchmark::kMillisecond);
   }
 }
 
@@ -206,14 +210,17 @@ void registerLists() {
     std::string path = dir + "/" + f.file;
     if (!std::filesystem::exists(path)) continue;
     std::string name = std::string("BoardGeneration/lists/") + f.file;
-    benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& state) {
-      ListFileSource source;
-      if (!source.load(path, f.latin)) {
-        state.SkipWithError("lists not readable");
-        return;
-      }
-      runBoards(state, source, f.language, f.minWords, f.wordCount, false);
-    })->Iterations(kBoards)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(name.c_str(),
+                                 [=](benchmark::State& state) {
+                                   ListFileSource source;
+                                   if (!source.load(path, f.latin)) {
+                                     state.SkipWithError("lists not readable");
+                                     return;
+                                   }
+                                   runBoards(state, source, f.language, f.minWords, f.wordCount, false);
+                                 })
+        ->Iterations(kBoards)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark((std::string("PackWords/") + f.file).c_str(), [=](benchmark::State& state) {
       ListFileSource source;
       if (!source.load(path, f.latin)) {

@@ -84,7 +84,8 @@ void plan(GameBoard* board, Finger& finger, int& wrongLines) {
   const int dx = (b.x > a.x) - (b.x < a.x), dy = (b.y > a.y) - (b.y < a.y);
   const int n = std::max(std::abs(static_cast<int>(b.x - a.x)), std::abs(static_cast<int>(b.y - a.y)));
   for (int k = 0; k <= n; ++k)
-    finger.path.push_back(board->touchPointOfTile(Point(a.x + static_cast<float>(k * dx), a.y + static_cast<float>(k * dy))));
+    finger.path.push_back(
+        board->touchPointOfTile(Point(a.x + static_cast<float>(k * dx), a.y + static_cast<float>(k * dy))));
 }
 
 void frameWithFinger(HeadlessRunner& runner, GameBoard* board, Finger& finger, int& wrongLines) {

@@ -38,7 +38,8 @@ void BM_SaveOfAPlayedProfile(benchmark::State& state) {
     p->puzzleLevelScore += 10;
     benchmark::DoNotOptimize(p->savePlayer());
   }
-  state.counters["file_bytes"] = static_cast<double>(std::filesystem::file_size(std::string(folder) + "/UserDefault.json"));
+  state.counters["file_bytes"] =
+      static_cast<double>(std::filesystem::file_size(std::string(folder) + "/UserDefault.json"));
   Player::purgeSharedPlayer();
   Engine::reset();
   std::filesystem::remove_all(folder);

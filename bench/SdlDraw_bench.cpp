@@ -185,10 +185,22 @@ void BM_Particles(benchmark::State& state) {
 }
 
 // Arguments: renderer (0 software, 1 opengl), rotated (0 axis-aligned, 1 rotated).
-BENCHMARK(BM_Quads)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"gl", "rotated"})->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Scene)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"gl", "rotated"})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Quads)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"gl", "rotated"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_Scene)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"gl", "rotated"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 // Arguments: renderer, busy (0: the menu's rings alone, 1: with fireworks and smoke).
-BENCHMARK(BM_Particles)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"gl", "busy"})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Particles)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"gl", "busy"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

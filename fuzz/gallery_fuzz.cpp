@@ -29,8 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::string> parts(3);
   size_t part = 0;
   for (size_t i = 1; i < size; ++i) {
-    if (data[i] == '\f' && part + 1 < parts.size()) ++part;
-    else parts[part] += static_cast<char>(data[i]);
+    if (data[i] == '\f' && part + 1 < parts.size())
+      ++part;
+    else
+      parts[part] += static_cast<char>(data[i]);
   }
   Player* player = Player::sharedPlayer();
   player->saveGalleryList(parts[0], "Total");

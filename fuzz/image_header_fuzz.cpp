@@ -18,8 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::optional<ImageHeader> header = ImageHeader::read(data, size);
 
   static const std::string path = std::string(std::getenv("ORVELLE_DATA_DIR")) + "/fuzz-image";
-  std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
-                                                                static_cast<std::streamsize>(size));
+  std::ofstream(path, std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   const std::optional<ImageHeader> fromFile = ImageHeader::readFile(path);
   if (header.has_value() != fromFile.has_value() ||
       (header && (header->width != fromFile->width || header->height != fromFile->height)))
@@ -31,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
   SDL_Surface* image = IMG_Load_RW(rw, 1);
   if (!image) return 0;
-  const bool same = static_cast<uint32_t>(image->w) == header->width && static_cast<uint32_t>(image->h) == header->height;
+  const bool same =
+      static_cast<uint32_t>(image->w) == header->width && static_cast<uint32_t>(image->h) == header->height;
   SDL_FreeSurface(image);
   if (!same) fuzz::fail("the decoded image is not the size its header announced");
   return 0;

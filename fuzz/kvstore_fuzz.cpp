@@ -31,13 +31,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Every getter answers for every stored type.
     KeyValueStore typed;
     for (const auto& [key, value] : values) {
-      std::visit([&, k = key](const auto& v) {
-        using T = std::decay_t<decltype(v)>;
-        if constexpr (std::is_same_v<T, bool>) typed.setBoolForKey(k, v);
-        else if constexpr (std::is_same_v<T, int>) typed.setIntegerForKey(k, v);
-        else if constexpr (std::is_same_v<T, float>) typed.setFloatForKey(k, v);
-        else typed.setStringForKey(k, v);
-      }, value);
+      std::visit(
+          [&, k = key](const auto& v) {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, bool>)
+              typed.setBoolForKey(k, v);
+            else if constexpr (std::is_same_v<T, int>)
+              typed.setIntegerForKey(k, v);
+            else if constexpr (std::is_same_v<T, float>)
+              typed.setFloatForKey(k, v);
+            else
+              typed.setStringForKey(k, v);
+          },
+          value);
       (void)typed.getBoolForKey(key);
       (void)typed.getIntegerForKey(key);
       (void)typed.getFloatForKey(key);
@@ -48,13 +54,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string path = std::string(std::getenv("ORVELLE_DATA_DIR")) + "/fuzz-store.json";
   KeyValueStore out(path);
   for (const auto& [key, value] : values) {
-    std::visit([&, k = key](const auto& v) {
-      using T = std::decay_t<decltype(v)>;
-      if constexpr (std::is_same_v<T, bool>) out.setBoolForKey(k, v);
-      else if constexpr (std::is_same_v<T, int>) out.setIntegerForKey(k, v);
-      else if constexpr (std::is_same_v<T, float>) out.setFloatForKey(k, v);
-      else out.setStringForKey(k, v);
-    }, value);
+    std::visit(
+        [&, k = key](const auto& v) {
+          using T = std::decay_t<decltype(v)>;
+          if constexpr (std::is_same_v<T, bool>)
+            out.setBoolForKey(k, v);
+          else if constexpr (std::is_same_v<T, int>)
+            out.setIntegerForKey(k, v);
+          else if constexpr (std::is_same_v<T, float>)
+            out.setFloatForKey(k, v);
+          else
+            out.setStringForKey(k, v);
+        },
+        value);
   }
   if (!out.flush()) fuzz::fail("flush of parsed values failed");
   std::ifstream in(path, std::ios::binary);

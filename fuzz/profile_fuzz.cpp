@@ -25,11 +25,11 @@ bool same(const Player& a, const Player& b) {
   return a.totalHighScore == b.totalHighScore && a.totalStars == b.totalStars && a.totalZenScore == b.totalZenScore &&
          a.puzzleGameLevel == b.puzzleGameLevel && a.zenGameLevel == b.zenGameLevel && a.gameHints == b.gameHints &&
          a.puzzleLevelScore == b.puzzleLevelScore && a.zenLevelScore == b.zenLevelScore &&
-         a.puzzleLevelBonus == b.puzzleLevelBonus && a.zenLevelBonus == b.zenLevelBonus && a.gamePlayed == b.gamePlayed &&
-         a.puzzleBoardString == b.puzzleBoardString && a.zenBoardString == b.zenBoardString &&
-         a.gameMode == b.gameMode && a.subGameMode == b.subGameMode && a.isHelpShown == b.isHelpShown &&
-         a.musicVolume == b.musicVolume && a.sfxVolume == b.sfxVolume && a.hintInterval == b.hintInterval &&
-         a.controlType == b.controlType;
+         a.puzzleLevelBonus == b.puzzleLevelBonus && a.zenLevelBonus == b.zenLevelBonus &&
+         a.gamePlayed == b.gamePlayed && a.puzzleBoardString == b.puzzleBoardString &&
+         a.zenBoardString == b.zenBoardString && a.gameMode == b.gameMode && a.subGameMode == b.subGameMode &&
+         a.isHelpShown == b.isHelpShown && a.musicVolume == b.musicVolume && a.sfxVolume == b.sfxVolume &&
+         a.hintInterval == b.hintInterval && a.controlType == b.controlType;
 }
 
 Player* loadFresh() {
@@ -42,8 +42,8 @@ Player* loadFresh() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::setUpOnce();
   static const std::string path = std::string(std::getenv("ORVELLE_DATA_DIR")) + "/UserDefault.json";
-  std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
-                                                                static_cast<std::streamsize>(size));
+  std::ofstream(path, std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   Player* first = loadFresh();
   if (!inRange(*first)) fuzz::fail("a loaded profile is out of range");
   first->retain();

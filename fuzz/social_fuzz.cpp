@@ -29,8 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::string> parts(4);
   size_t part = 0;
   for (size_t i = 0; i < size; ++i) {
-    if (data[i] == '\f' && part + 1 < parts.size()) ++part;
-    else parts[part] += static_cast<char>(data[i]);
+    if (data[i] == '\f' && part + 1 < parts.size())
+      ++part;
+    else
+      parts[part] += static_cast<char>(data[i]);
   }
   fuzz::FakeJni& jni = fuzz::FakeJni::get();
   jni.reset();

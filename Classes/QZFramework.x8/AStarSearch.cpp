@@ -9,7 +9,8 @@ bool higherF(const AStarSearch::Node* a, const AStarSearch::Node* b) { return a-
 
 template <class List>
 typename List::iterator findState(List& list, const MapSearchNode& state) {
-  return std::find_if(list.begin(), list.end(), [&](const AStarSearch::Node* n) { return n->state.IsSameState(state); });
+  return std::find_if(list.begin(), list.end(),
+                      [&](const AStarSearch::Node* n) { return n->state.IsSameState(state); });
 }
 }  // namespace
 
@@ -61,8 +62,7 @@ void AStarSearch::resetParent(Node* from, Node* to) {
 }
 
 int AStarSearch::SearchStep() {
-  if (state_ == kSucceeded || state_ == kFailed || state_ == kOutOfMemory || state_ == kNotInitialised)
-    return state_;
+  if (state_ == kSucceeded || state_ == kFailed || state_ == kOutOfMemory || state_ == kNotInitialised) return state_;
   if (open_.empty() || cancelRequested_) {
     FreeAllNodes();
     state_ = kFailed;

@@ -155,7 +155,8 @@ void FSM::changeSingleState(const std::string& name) {
     } else if (target->parentStateName == from->stateName) {
       // down into a child: the parent stays active
     } else {
-      logMessage(LogLevel::Error, "fsm", "Invalid State move %s -> %s", from->stateName.c_str(), target->stateName.c_str());
+      logMessage(LogLevel::Error, "fsm", "Invalid State move %s -> %s", from->stateName.c_str(),
+                 target->stateName.c_str());
       ENGINE_ASSERT(false, "Invalid State move");
       return;
     }
@@ -185,7 +186,8 @@ void FSM::changeState(const std::string& name) {
   std::vector<std::string> chain;
   for (FSMState* s = target; s; s = find(s->parentStateName)) {
     if (static_cast<int>(chain.size()) == kMaxDepth) {
-      logMessage(LogLevel::Warning, "fsm", "changeState: the parents of %s go deeper than %d levels; cut there", name.c_str(), kMaxDepth);
+      logMessage(LogLevel::Warning, "fsm", "changeState: the parents of %s go deeper than %d levels; cut there",
+                 name.c_str(), kMaxDepth);
       break;
     }
     chain.push_back(s->stateName);

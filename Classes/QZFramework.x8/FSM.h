@@ -111,9 +111,9 @@ class FSM : public RefCounted {
   FSMState* find(const std::string& name) const;
   void pathMovementEnded(RefCounted* object);
 
-  ObjectDictionary* states_ = nullptr;           ///< name → FSMState; retained
-  ObjectArray* transitionStack_ = nullptr;       ///< FSMTransitionState records; retained
-  ObjectDictionary* listeners_ = nullptr;        ///< key → FSMListenerObj; retained
+  ObjectDictionary* states_ = nullptr;      ///< name → FSMState; retained
+  ObjectArray* transitionStack_ = nullptr;  ///< FSMTransitionState records; retained
+  ObjectDictionary* listeners_ = nullptr;   ///< key → FSMListenerObj; retained
   bool isRunning_ = false;
   float elapsed_ = 0;
   RefPtr<FSMState> current_;

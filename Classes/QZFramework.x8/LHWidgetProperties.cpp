@@ -18,7 +18,8 @@ constexpr float kRate = 1e6f;
 float numberIn(PropertyDictionary* p, const char* className, const char* key, float max) {
   const float value = p->floatForKey(key);
   if (value >= 0 && value <= max) return value;
-  logMessage(LogLevel::Warning, "LHWidgetProperties", "%s: %s %g is not in 0 … %g; 0 is used", className, key, value, max);
+  logMessage(LogLevel::Warning, "LHWidgetProperties", "%s: %s %g is not in 0 … %g; 0 is used", className, key, value,
+             max);
   return 0;
 }
 

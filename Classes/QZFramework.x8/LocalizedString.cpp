@@ -43,7 +43,8 @@ void load(Strings& s) {
   for (const std::string& key : entries.getMemberNames()) {
     const Json::Value& text = entries[key][s.language];
     if (!text.isString() || text.asString().empty()) {
-      logMessage(LogLevel::Warning, "strings", "%s: \"%s\" has no %s text", kTableFile, key.c_str(), s.language.c_str());
+      logMessage(LogLevel::Warning, "strings", "%s: \"%s\" has no %s text", kTableFile, key.c_str(),
+                 s.language.c_str());
       continue;
     }
     s.texts[key] = text.asString();

@@ -31,8 +31,8 @@ bool MapSearchNode::IsSameState(const MapSearchNode& other) const { return x == 
 
 bool MapSearchNode::GetSuccessors(AStarSearch* search, const MapSearchNode* parent) const {
   const int candidates[8][3] = {
-      {x - 1, y, kMoveHorizontal}, {x, y - 1, kMoveVertical},     {x + 1, y, kMoveHorizontal},
-      {x, y + 1, kMoveVertical},   {x + 1, y + 1, kMoveDiagonal}, {x + 1, y - 1, kMoveDiagonal},
+      {x - 1, y, kMoveHorizontal},   {x, y - 1, kMoveVertical},     {x + 1, y, kMoveHorizontal},
+      {x, y + 1, kMoveVertical},     {x + 1, y + 1, kMoveDiagonal}, {x + 1, y - 1, kMoveDiagonal},
       {x - 1, y + 1, kMoveDiagonal}, {x - 1, y - 1, kMoveDiagonal},
   };
   for (const auto& c : candidates) {

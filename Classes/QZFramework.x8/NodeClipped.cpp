@@ -23,7 +23,8 @@ bool NodeClipped::init() {
 
 void NodeClipped::setClippingMask(const Rect* rects, int count) {
   if (count > kMaxMasks) {
-    logMessage(LogLevel::Warning, "NodeClipped", "NodeClipped: %d mask rectangles; the first %d are kept", count, kMaxMasks);
+    logMessage(LogLevel::Warning, "NodeClipped", "NodeClipped: %d mask rectangles; the first %d are kept", count,
+               kMaxMasks);
     count = kMaxMasks;
   }
   if (!rects || count < 0) count = 0;

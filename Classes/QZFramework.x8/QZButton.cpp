@@ -81,7 +81,8 @@ QZButton::~QZButton() {
 
 void QZButton::cleanup() {
   if (clickLockHolder == this) {
-    logMessage(LogLevel::Warning, "QZButton", "QZButton: %s left before its click was delivered; click lock released", getUniqueName().c_str());
+    logMessage(LogLevel::Warning, "QZButton", "QZButton: %s left before its click was delivered; click lock released",
+               getUniqueName().c_str());
     resetClickLock();
   }
   LevelSprite::cleanup();
@@ -180,7 +181,8 @@ void QZButton::resetEffect() {
   if (clickPending_) {
     // Stopping the actions drops the delivery of the click in flight.
     clickPending_ = false;
-    logMessage(LogLevel::Warning, "QZButton", "QZButton: click of %s interrupted; click lock released", getUniqueName().c_str());
+    logMessage(LogLevel::Warning, "QZButton", "QZButton: click of %s interrupted; click lock released",
+               getUniqueName().c_str());
     if (clickLockHolder == this) resetClickLock();
   }
   stopAllActions();
@@ -204,17 +206,17 @@ void QZButton::showEnableEffect() {
   ActionInterval* idle = nullptr;
   switch (enableEffect) {
     case 1:
-      idle = Sequence::create({ScaleTo::create(0.8f, sx * 1.03f, sy * 0.97f), ScaleTo::create(0.8f, sx * 0.97f, sy * 1.05f)});
+      idle = Sequence::create(
+          {ScaleTo::create(0.8f, sx * 1.03f, sy * 0.97f), ScaleTo::create(0.8f, sx * 0.97f, sy * 1.05f)});
       break;
     case 2:
       idle = Sequence::create({EaseSineOut::create(effectMove(0.3f, designDistance(0, 15))),
                                EaseBounceOut::create(effectMove(1.0f, designDistance(0, -15)))});
       break;
     case 3:
-      idle = Sequence::create({Spawn::create({ScaleTo::create(1.0f, sx * 1.02f, sy * 0.98f),
-                                              effectMove(1.0f, designDistance(0, -2))}),
-                               Spawn::create({ScaleTo::create(1.0f, sx * 0.98f, sy * 1.02f),
-                                              effectMove(1.0f, designDistance(0, 2))})});
+      idle = Sequence::create(
+          {Spawn::create({ScaleTo::create(1.0f, sx * 1.02f, sy * 0.98f), effectMove(1.0f, designDistance(0, -2))}),
+           Spawn::create({ScaleTo::create(1.0f, sx * 0.98f, sy * 1.02f), effectMove(1.0f, designDistance(0, 2))})});
       break;
     case 4: {
       const bool clockwise = QZMath::RandomBoolean();
@@ -223,12 +225,11 @@ void QZButton::showEnableEffect() {
       const Point a[4] = {designDistance(1, 0), designDistance(0, 1), designDistance(-1, 0), designDistance(0, -1)};
       const Point b[4] = {designDistance(0, -1), designDistance(-1, 0), designDistance(0, 1), designDistance(1, 0)};
       const Point* s = clockwise ? a : b;
-      idle = Sequence::create({effectMove(d[0], s[0]), effectMove(d[1], s[1]), effectMove(d[2], s[2]),
-                               effectMove(d[3], s[3])});
+      idle = Sequence::create(
+          {effectMove(d[0], s[0]), effectMove(d[1], s[1]), effectMove(d[2], s[2]), effectMove(d[3], s[3])});
       break;
     }
-    default:
-      break;
+    default: break;
   }
   if (idle) runAction(RepeatForever::create(idle));
 }
@@ -243,15 +244,9 @@ void QZButton::showDownEffect() {
   if (!disableUniqueName.empty()) setSpriteVisible(disableUniqueName, false);
   const float sx = initialScaleX_, sy = initialScaleY_;
   switch (downEffect) {
-    case 1:
-      LevelSprite::setColor(kGrey);
-      break;
-    case 2:
-      setOpacity(0);
-      break;
-    case 3:
-      runAction(ScaleTo::create(0.05f, sx * 0.95f, sy * 0.95f));
-      break;
+    case 1: LevelSprite::setColor(kGrey); break;
+    case 2: setOpacity(0); break;
+    case 3: runAction(ScaleTo::create(0.05f, sx * 0.95f, sy * 0.95f)); break;
     case 4:
       LevelSprite::setColor(kGrey);
       runAction(ScaleTo::create(0.05f, sx * 0.95f, sy * 0.95f));
@@ -260,8 +255,7 @@ void QZButton::showDownEffect() {
       // Turned 180° about its x axis: the picture shows mirrored top to bottom.
       setFlipY(!initialFlipY_);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -274,9 +268,7 @@ void QZButton::showClickedEffect() {
   auto deliver = [this] { return CallFunc::create(this, selector_void(QZButton::buttonClicked)); };
   if ((clickedEffect >= 3 && clickedEffect <= 6) || clickedEffect == 8) clickPending_ = true;
   switch (clickedEffect) {
-    case 0:
-      buttonClicked();
-      break;
+    case 0: buttonClicked(); break;
     case 1:
       setVisible(false);
       buttonClicked();
@@ -286,21 +278,20 @@ void QZButton::showClickedEffect() {
       buttonClicked();
       break;
     case 3:
-      runAction(Sequence::create({ScaleTo::create(0.05f, sx * 1.2f, sy * 0.8f), ScaleTo::create(0.1f, sx * 0.8f, sy * 1.2f),
-                                  ScaleTo::create(0.025f, sx, sy), ScaleTo::create(0.05f, sx * 1.1f, sy * 0.9f),
-                                  ScaleTo::create(0.1f, sx * 0.9f, sy * 1.1f), ScaleTo::create(0.025f, sx, sy),
-                                  deliver()}));
+      runAction(
+          Sequence::create({ScaleTo::create(0.05f, sx * 1.2f, sy * 0.8f), ScaleTo::create(0.1f, sx * 0.8f, sy * 1.2f),
+                            ScaleTo::create(0.025f, sx, sy), ScaleTo::create(0.05f, sx * 1.1f, sy * 0.9f),
+                            ScaleTo::create(0.1f, sx * 0.9f, sy * 1.1f), ScaleTo::create(0.025f, sx, sy), deliver()}));
       break;
     case 4:
       runAction(Sequence::create(
           {Repeat::create(Sequence::create({FadeOut::create(0.1f), FadeIn::create(0.1f)}), 3), deliver()}));
       break;
     case 5:
-      runAction(Sequence::create({effectMove(0.1f, Point(0, -3)),
-                                  Repeat::create(Sequence::create({effectMove(0.2f, Point(0, 6)),
-                                                                   effectMove(0.2f, Point(0, -6))}),
-                                                 2),
-                                  effectMove(0.1f, Point(0, 3)), deliver()}));
+      runAction(Sequence::create(
+          {effectMove(0.1f, Point(0, -3)),
+           Repeat::create(Sequence::create({effectMove(0.2f, Point(0, 6)), effectMove(0.2f, Point(0, -6))}), 2),
+           effectMove(0.1f, Point(0, 3)), deliver()}));
       break;
     case 6:
       runAction(Sequence::create(
@@ -309,13 +300,15 @@ void QZButton::showClickedEffect() {
            RotateTo::create(0.05f, 0), deliver()}));
       break;
     case 8:
-      runAction(Sequence::create({ScaleTo::create(0.2f, sx * 1.1f, sy * 1.1f), ScaleTo::create(0.1f, sx, sy), deliver()}));
+      runAction(
+          Sequence::create({ScaleTo::create(0.2f, sx * 1.1f, sy * 1.1f), ScaleTo::create(0.1f, sx, sy), deliver()}));
       break;
     default:
       // No effect delivers this click: it is dropped and the lock released, so that the other
       // buttons keep working.
       logMessage(LogLevel::Warning, "QZButton", "QZButton: undefined button clicked effect.");
-      logMessage(LogLevel::Warning, "QZButton", "QZButton: click of %s not delivered; click lock released", getUniqueName().c_str());
+      logMessage(LogLevel::Warning, "QZButton", "QZButton: click of %s not delivered; click lock released",
+                 getUniqueName().c_str());
       down_ = false;
       if (clickLockHolder == this || !clickLockHolder) resetClickLock();
       break;

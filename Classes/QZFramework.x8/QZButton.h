@@ -107,7 +107,7 @@ class QZButton : public LevelSprite {
   bool initialFlipY_ = false;
   bool down_ = false;
   bool enabled_ = true;
-  bool clickPending_ = false;  // a clicked effect runs and will deliver
+  bool clickPending_ = false;     // a clicked effect runs and will deliver
   bool hiddenByDisable_ = false;  // disable effect 1 hid the button
   bool focused_ = false;
   Color3 restColor_{255, 255, 255};

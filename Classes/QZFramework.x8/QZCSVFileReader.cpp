@@ -107,13 +107,15 @@ ObjectArray* QZCSVFileReader::printDebug(ObjectArray* table) {
     logMessage(LogLevel::Debug, "QZCSVFileReader", "QZCSVFileReader-(void)printDebug row count:[%d]", 0);
     return table;
   }
-  logMessage(LogLevel::Debug, "QZCSVFileReader", "QZCSVFileReader-(void)printDebug row count:[%d]", static_cast<int>(table->count()));
+  logMessage(LogLevel::Debug, "QZCSVFileReader", "QZCSVFileReader-(void)printDebug row count:[%d]",
+             static_cast<int>(table->count()));
   for (size_t r = 0; r < table->count(); ++r) {
     auto* row = table->at<ObjectArray>(r);
     if (!row) continue;
     for (size_t i = 0; i < row->count(); ++i) {
       auto* field = row->at<StringObject>(i);
-      logMessage(LogLevel::Debug, "QZCSVFileReader", "Field %0d:%0d [%s]", static_cast<int>(r), static_cast<int>(i), field ? field->c_str() : "");
+      logMessage(LogLevel::Debug, "QZCSVFileReader", "Field %0d:%0d [%s]", static_cast<int>(r), static_cast<int>(i),
+                 field ? field->c_str() : "");
     }
   }
   return table;

@@ -30,7 +30,8 @@ void QZAttachCaption(LevelLoader* loader, const std::string& label, const std::s
   auto* caption = loader ? dynamic_cast<QZLabelTTF*>(loader->spriteWithUniqueName(label)) : nullptr;
   LevelSprite* under = loader ? loader->spriteWithUniqueName(holder) : nullptr;
   if (!caption || !under || !caption->getParent()) {
-    logMessage(LogLevel::Error, "QZCaption", "QZAttachCaption: no label %s or no sprite %s to put it on", label.c_str(), holder.c_str());
+    logMessage(LogLevel::Error, "QZCaption", "QZAttachCaption: no label %s or no sprite %s to put it on", label.c_str(),
+               holder.c_str());
     return;
   }
   if (caption->getParent() != under) {

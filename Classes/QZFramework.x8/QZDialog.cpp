@@ -68,8 +68,10 @@ bool QZDialog::_initWithTarget(RefCounted* target, SelectorObject callback) {
   target_ = target;
   callback_ = callback;
   if (target_) {
-    if (QZLayerLHPhysic* layer = targetLayer()) layer->gameWillPause();
-    else logMessage(LogLevel::Warning, "QZDialog", "QZDialog: the target is not a level layer; it is not paused");
+    if (QZLayerLHPhysic* layer = targetLayer())
+      layer->gameWillPause();
+    else
+      logMessage(LogLevel::Warning, "QZDialog", "QZDialog: the target is not a level layer; it is not paused");
   }
   setTouchEnabled(true);
   Engine::get().touch().addTargetedDelegate(this, kDialogTouchPriority, true);
@@ -91,10 +93,13 @@ bool QZDialog::keyPressed(NavigationKey key) {
   std::vector<QZButton*> buttons;
   ObjectArray* sprites = getLoader()->allSprites();
   for (size_t i = 0; sprites && i < sprites->count(); ++i)
-    if (auto* button = dynamic_cast<QZButton*>(sprites->at<RefCounted>(i)); button && button->isEnabled() && button->isVisible())
+    if (auto* button = dynamic_cast<QZButton*>(sprites->at<RefCounted>(i));
+        button && button->isEnabled() && button->isVisible())
       buttons.push_back(button);
   // Reading order: rows from the top, then from the left.
-  auto where = [](QZButton* b) { return b->getParent() ? b->getParent()->convertToWorldSpace(b->getPosition()) : b->getPosition(); };
+  auto where = [](QZButton* b) {
+    return b->getParent() ? b->getParent()->convertToWorldSpace(b->getPosition()) : b->getPosition();
+  };
   std::stable_sort(buttons.begin(), buttons.end(), [&](QZButton* a, QZButton* b) {
     const Point pa = where(a), pb = where(b);
     return pa.y != pb.y ? pa.y > pb.y : pa.x < pb.x;
@@ -125,7 +130,8 @@ void QZDialog::markFocus() {
   // The button's box in the dialog's space: through the transforms of the nodes between them,
   // so that the dialog's own scale (0 at the start of its entrance) plays no part.
   AffineTransform toDialog = focused_->nodeToParentTransform();
-  for (const Node* p = focused_->getParent(); p && p != this; p = p->getParent()) toDialog = p->nodeToParentTransform().after(toDialog);
+  for (const Node* p = focused_->getParent(); p && p != this; p = p->getParent())
+    toDialog = p->nodeToParentTransform().after(toDialog);
   const Size size = focused_->getContentSize();
   const Point corners[4] = {Point(0, 0), Point(size.width, 0), Point(size.width, size.height), Point(0, size.height)};
   Point low, high;
@@ -138,8 +144,9 @@ void QZDialog::markFocus() {
   // bottom ones across the corners.
   auto frame = [&](float out, float width, const Color4& color) {
     const float l = low.x - out, r = high.x + out, b = low.y - out, t = high.y + out;
-    const Rect bars[4] = {Rect(l - width, b - width, r - l + 2 * width, width), Rect(l - width, t, r - l + 2 * width, width),
-                          Rect(l - width, b, width, t - b), Rect(r, b, width, t - b)};
+    const Rect bars[4] = {Rect(l - width, b - width, r - l + 2 * width, width),
+                          Rect(l - width, t, r - l + 2 * width, width), Rect(l - width, b, width, t - b),
+                          Rect(r, b, width, t - b)};
     for (const Rect& bar : bars) {
       const Point quad[4] = {bar.origin, Point(bar.origin.x + bar.size.width, bar.origin.y),
                              Point(bar.origin.x + bar.size.width, bar.origin.y + bar.size.height),
@@ -153,7 +160,9 @@ void QZDialog::markFocus() {
 
 void QZDialog::playStyleIn(QZDialogStyleIn style) {
   Node* parent = getParent();
-  if (!parent) logMessage(LogLevel::Warning, "QZDialog", "Add Dialog %s to it's parent before calling playStyleIn", getLevelName().c_str());
+  if (!parent)
+    logMessage(LogLevel::Warning, "QZDialog", "Add Dialog %s to it's parent before calling playStyleIn",
+               getLevelName().c_str());
   QZguiDisable();
 
   background_ = loader_ ? loader_->spriteWithUniqueName("bg") : nullptr;
@@ -206,8 +215,7 @@ void QZDialog::playStyleIn(QZDialogStyleIn style) {
       setRotation(30);
       runAction(Spawn::create({MoveTo::create(0.5f, at), RotateTo::create(0.5f, 0)}));
       break;
-    default:
-      break;
+    default: break;
   }
   scheduleOnce(selector_float(QZDialog::enableAfterEntrance), kEntranceSeconds);
 }
@@ -236,23 +244,12 @@ void QZDialog::closeDialogWithQZButton(StringObject* name, QZDialogStyleOut styl
   const Point at = getPosition();
   FiniteTimeAction* exit = nullptr;
   switch (style) {
-    case kQZDialogStyleNone:
-      break;
-    case kQZDialogStyleUp:
-      exit = EaseBackIn::create(MoveTo::create(0.5f, Point(at.x, at.y + h)));
-      break;
-    case kQZDialogStyleDown:
-      exit = EaseBackIn::create(MoveTo::create(0.6f, Point(at.x, at.y - h)));
-      break;
-    case kQZDialogStyleLeft:
-      exit = EaseBackIn::create(MoveTo::create(0.5f, Point(at.x - w, at.y)));
-      break;
-    case kQZDialogStyleRight:
-      exit = EaseBackIn::create(MoveTo::create(0.5f, Point(at.x + w, at.y)));
-      break;
-    case kQZDialogStyleScale:
-      exit = EaseBackIn::create(ScaleTo::create(0.5f, 0, 0));
-      break;
+    case kQZDialogStyleNone: break;
+    case kQZDialogStyleUp: exit = EaseBackIn::create(MoveTo::create(0.5f, Point(at.x, at.y + h))); break;
+    case kQZDialogStyleDown: exit = EaseBackIn::create(MoveTo::create(0.6f, Point(at.x, at.y - h))); break;
+    case kQZDialogStyleLeft: exit = EaseBackIn::create(MoveTo::create(0.5f, Point(at.x - w, at.y))); break;
+    case kQZDialogStyleRight: exit = EaseBackIn::create(MoveTo::create(0.5f, Point(at.x + w, at.y))); break;
+    case kQZDialogStyleScale: exit = EaseBackIn::create(ScaleTo::create(0.5f, 0, 0)); break;
     case kQZDialogStyleSwing:
       exit = Spawn::create({MoveTo::create(0.5f, Point(at.x - w, at.y)), RotateTo::create(0.5f, -30)});
       break;
@@ -263,8 +260,8 @@ void QZDialog::closeDialogWithQZButton(StringObject* name, QZDialogStyleOut styl
   if (!exit) {
     closeDialogWithQZButton(copy);
   } else {
-    runAction(Sequence::create({DelayTime::create(delay), exit,
-                                CallFuncO::create(this, selector_object(QZDialog::afterStyleOut), copy)}));
+    runAction(Sequence::create(
+        {DelayTime::create(delay), exit, CallFuncO::create(this, selector_object(QZDialog::afterStyleOut), copy)}));
   }
   background_ = nullptr;
   dimLayer_ = nullptr;

@@ -109,10 +109,10 @@ class QZDialog : public LayerNoAd {
 
   RefCounted* target_ = nullptr;  // not retained
   SelectorObject callback_ = nullptr;
-  Node* dimLayer_ = nullptr;          // a child of the dialog's parent
+  Node* dimLayer_ = nullptr;           // a child of the dialog's parent
   LevelSprite* background_ = nullptr;  // a sprite of the dialog's loader
   bool registered_ = false;
   bool closing_ = false;
-  QZButton* focused_ = nullptr;  // a sprite of the dialog's loader
+  QZButton* focused_ = nullptr;    // a sprite of the dialog's loader
   DrawNode* focusRing_ = nullptr;  // a child of the dialog
 };

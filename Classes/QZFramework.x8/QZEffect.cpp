@@ -62,13 +62,17 @@ LevelSprite* QZEffect::spriteFromSheet(const std::string& frame, const std::stri
   d["sheet"] = sheetFile;
   d["sheetName"] = sheetName;
   LevelSprite* sprite = LevelSprite::spriteWithDictionary(PropertyDictionary::createWithJson(d));
-  if (!sprite) logMessage(LogLevel::Error, "QZEffect", "QZEffect: no sprite %s from sheet %s of %s", frame.c_str(), sheetName.c_str(), sheetFile.c_str());
+  if (!sprite)
+    logMessage(LogLevel::Error, "QZEffect", "QZEffect: no sprite %s from sheet %s of %s", frame.c_str(),
+               sheetName.c_str(), sheetFile.c_str());
   return sprite;
 }
 
 // ---- scene transitions ----
 
-void QZEffect::sceneExitEffectWithTarget(Node* target, SelectorVoid selector) { sceneTransition(target, selector, true); }
+void QZEffect::sceneExitEffectWithTarget(Node* target, SelectorVoid selector) {
+  sceneTransition(target, selector, true);
+}
 
 void QZEffect::sceneEnterEffectWithTarget(Node* target, SelectorVoid selector) {
   sceneTransition(target, selector, false);
@@ -155,10 +159,9 @@ void QZEffect::showPopUpScore(Node* node, Point p, int score, float delay) {
   label->setVisible(false);
   label->setPosition(p);
   node->addChild(label, kPopUpScoreZ);
-  label->runAction(sequence({DelayTime::create(delay), Show::create(),
-                             EaseExponentialOut::create(MoveBy::create(1, Point(0, 50))),
-                             Spawn::create({ScaleTo::create(0.4f, util()->_QZFontScaleBM(0.9f)), FadeTo::create(0.4f, 50)}),
-                             removed()}));
+  label->runAction(sequence(
+      {DelayTime::create(delay), Show::create(), EaseExponentialOut::create(MoveBy::create(1, Point(0, 50))),
+       Spawn::create({ScaleTo::create(0.4f, util()->_QZFontScaleBM(0.9f)), FadeTo::create(0.4f, 50)}), removed()}));
 }
 
 void QZEffect::tileDestory(Node* node, Point p) {
@@ -218,10 +221,10 @@ void QZEffect::shootLaserOnNode(Node* node, Point from, Point to, float delay, f
   }
   if (length >= distance) {
     // The beam reaches the end point while it grows.
-    laser->runAction(sequence({DelayTime::create(delay), Show::create(),
-                               ScaleTo::create(duration / 2, c, distance / length), Place::create(to),
-                               RotateTo::create(0, backward), ScaleTo::create(duration / 2, c, 0), Hide::create(),
-                               removesItself(laser)}));
+    laser->runAction(
+        sequence({DelayTime::create(delay), Show::create(), ScaleTo::create(duration / 2, c, distance / length),
+                  Place::create(to), RotateTo::create(0, backward), ScaleTo::create(duration / 2, c, 0), Hide::create(),
+                  removesItself(laser)}));
     return;
   }
   // A beam of its full length travels the rest of the way, then shrinks into the end point.
@@ -251,8 +254,8 @@ void QZEffect::wormHole(Node* node, Point p, float delay) {
     glow->setScale(util()->_QZscale(i == 0 ? 10.0f : 3.0f));
     glow->setPosition(p);
     node->addChild(glow, kEffectZ);
-    glow->runAction(sequence({DelayTime::create(t), Spawn::create({ScaleTo::create(0.8f, 0), FadeIn::create(0.8f)}),
-                              removed()}));
+    glow->runAction(
+        sequence({DelayTime::create(t), Spawn::create({ScaleTo::create(0.8f, 0), FadeIn::create(0.8f)}), removed()}));
     t += 0.3f;
   }
   // Eight dark glows that burst out of it; each leaves once it has faded out.
@@ -265,8 +268,8 @@ void QZEffect::wormHole(Node* node, Point p, float delay) {
     node->addChild(glow, kEffectZ);
     const float seconds = j == 0 ? 0.7f : 0.4f;
     const float scale = util()->_QZscale(j == 0 ? 10.0f : 3.0f);
-    glow->runAction(sequence({DelayTime::create(t),
-                              Spawn::create({ScaleTo::create(seconds, scale), FadeOut::create(seconds)}), removed()}));
+    glow->runAction(sequence(
+        {DelayTime::create(t), Spawn::create({ScaleTo::create(seconds, scale), FadeOut::create(seconds)}), removed()}));
     t += 0.2f;
   }
   // Twelve bolts that spin half a turn and fade.
@@ -282,8 +285,8 @@ void QZEffect::wormHole(Node* node, Point p, float delay) {
     bolt->setVisible(false);
     node->addChild(bolt, kEffectZ);
     const float turn = QZMath::RandomBoolean() ? 180.0f : -180.0f;
-    bolt->runAction(sequence({DelayTime::create(u), Show::create(), RotateBy::create(1, turn),
-                              FadeOut::create(0.2f), removesItself(bolt)}));
+    bolt->runAction(sequence(
+        {DelayTime::create(u), Show::create(), RotateBy::create(1, turn), FadeOut::create(0.2f), removesItself(bolt)}));
     u += 0.1f;
   }
 }
@@ -292,8 +295,8 @@ void QZEffect::easeBounceMove(Node* node, float delay) {
   if (!checkTarget(node)) return;
   const float d = util()->_QZdistH(300);
   node->setPosition(node->getPosition() + Point(0, -d));
-  node->runAction(sequence(
-      {DelayTime::create(delay), Show::create(), EaseBounceOut::create(MoveBy::create(0.5f, Point(0, d)))}));
+  node->runAction(
+      sequence({DelayTime::create(delay), Show::create(), EaseBounceOut::create(MoveBy::create(0.5f, Point(0, d)))}));
 }
 
 void QZEffect::easeBounceScale(Node* node, float delay) {
@@ -365,16 +368,19 @@ void QZEffect::moveLevelSprites(LevelLoader* loader, ObjectArray* uniqueNames, i
     auto* name = dynamic_cast<StringObject*>(item);
     LevelSprite* sprite = name ? loader->spriteWithUniqueName(name->getString()) : nullptr;
     if (!sprite) {
-      logMessage(LogLevel::Error, "QZEffect", "%s: uniqueName %s not found", operation, name ? name->c_str() : "(not a string)");
+      logMessage(LogLevel::Error, "QZEffect", "%s: uniqueName %s not found", operation,
+                 name ? name->c_str() : "(not a string)");
       continue;
     }
     if (sprite->getBody()) sprite->setBodyFollowsTransform(true);
     if (popDown) {
       sprite->setPosition(sprite->getPosition() + Point(0, d));
-      sprite->runAction(sequence({DelayTime::create(delay), EaseBackOut::create(MoveBy::create(duration, Point(0, -d)))}));
+      sprite->runAction(
+          sequence({DelayTime::create(delay), EaseBackOut::create(MoveBy::create(duration, Point(0, -d)))}));
     } else {
       sprite->setPosition(sprite->getPosition() + Point(0, -d));
-      sprite->runAction(sequence({DelayTime::create(delay), EaseSineOut::create(MoveBy::create(duration, Point(0, d)))}));
+      sprite->runAction(
+          sequence({DelayTime::create(delay), EaseSineOut::create(MoveBy::create(duration, Point(0, d)))}));
     }
   }
 }

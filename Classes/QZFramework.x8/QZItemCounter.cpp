@@ -43,8 +43,8 @@ void QZItemCounter::postInit() {
   maxValue_ = static_cast<int>(info->maxValue);
   value_ = static_cast<int>(info->defaultValue);
   if (maxValue_ > kMaxItems || maxValue_ < 0) {
-    logMessage(LogLevel::Warning, "QZItemCounter", "QZItemCounter: %s: MaxValue %d outside 0 … %d; using %d", getUniqueName().c_str(), maxValue_, kMaxItems,
-            maxValue_ < 0 ? 0 : kMaxItems);
+    logMessage(LogLevel::Warning, "QZItemCounter", "QZItemCounter: %s: MaxValue %d outside 0 … %d; using %d",
+               getUniqueName().c_str(), maxValue_, kMaxItems, maxValue_ < 0 ? 0 : kMaxItems);
     maxValue_ = maxValue_ < 0 ? 0 : kMaxItems;
   }
   value_ = clamped(value_);
@@ -61,8 +61,10 @@ void QZItemCounter::postInit() {
     if (!item) continue;
     item->setScaleX(getScaleX());
     item->setScaleY(getScaleY());
-    if (alignment_ == 0) item->setPosition(Point(cx + i * (w + gap), cy));
-    else if (alignment_ == 2) item->setPosition(Point(cx - i * (w + gap), cy));
+    if (alignment_ == 0)
+      item->setPosition(Point(cx + i * (w + gap), cy));
+    else if (alignment_ == 2)
+      item->setPosition(Point(cx - i * (w + gap), cy));
     addChild(item);
     item->setVisible(i < value_);
   }
@@ -71,7 +73,8 @@ void QZItemCounter::postInit() {
 long QZItemCounter::clamped(long v) const {
   if (v >= 0 && v <= maxValue_) return v;
   const long c = v < 0 ? 0 : maxValue_;
-  logMessage(LogLevel::Warning, "QZItemCounter", "QZItemCounter: %s: value %ld outside 0 … %d; using %ld", getUniqueName().c_str(), v, maxValue_, c);
+  logMessage(LogLevel::Warning, "QZItemCounter", "QZItemCounter: %s: value %ld outside 0 … %d; using %ld",
+             getUniqueName().c_str(), v, maxValue_, c);
   return c;
 }
 
@@ -117,14 +120,12 @@ void QZItemCounter::showIncreaseEffect(Sprite* item) {
     case 2:
       item->setVisible(true);
       item->setScale(0.5f);
-      item->runAction(Sequence::create({Spawn::create({EaseSineInOut::create(ScaleTo::create(0.5f, 1.5f * sx, 1.5f * sy)),
-                                                       FadeIn::create(0.5f)}),
-                                        EaseSineInOut::create(ScaleTo::create(0.3f, sx, sy)), Show::create()}));
+      item->runAction(Sequence::create(
+          {Spawn::create({EaseSineInOut::create(ScaleTo::create(0.5f, 1.5f * sx, 1.5f * sy)), FadeIn::create(0.5f)}),
+           EaseSineInOut::create(ScaleTo::create(0.3f, sx, sy)), Show::create()}));
       playStarBurst(item);
       break;
-    default:
-      item->setVisible(true);
-      break;
+    default: item->setVisible(true); break;
   }
 }
 
@@ -149,9 +150,7 @@ void QZItemCounter::showDecreaseEffect(Sprite* item) {
            })}));
       playStarBurst(item);
       break;
-    default:
-      item->setVisible(false);
-      break;
+    default: item->setVisible(false); break;
   }
 }
 

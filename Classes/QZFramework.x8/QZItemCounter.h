@@ -55,7 +55,7 @@ class QZItemCounter : public LevelSprite {
   std::string sound_;
   float offset_ = 0;
   int maxValue_ = 0;
-  Sprite* items_[kMaxItems] = {};  // children
+  Sprite* items_[kMaxItems] = {};          // children
   float itemScaleX_ = 1, itemScaleY_ = 1;  // the items' own scales (the counter's)
   QZItemCounterDelegate* receiver_ = nullptr;
   long value_ = 0;

@@ -61,8 +61,7 @@ void QZLabelBMFont::postInit() {
       label_->setAlignment(TextAlignment::Right);
       label_->setAnchorPoint(Point(1, kAnchorHeight));
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -76,8 +75,10 @@ Size QZLabelBMFont::getContentSize() const { return label_ ? label_->getContentS
 uint8_t QZLabelBMFont::getOpacity() const { return label_ ? label_->getOpacity() : Node::getOpacity(); }
 
 void QZLabelBMFont::setOpacity(uint8_t opacity) {
-  if (label_) label_->setOpacity(opacity);
-  else LevelSprite::setOpacity(opacity);
+  if (label_)
+    label_->setOpacity(opacity);
+  else
+    LevelSprite::setOpacity(opacity);
 }
 
 void QZLabelBMFont::setColor(const Color3& color) {

@@ -70,8 +70,7 @@ void QZLabelTTF::postInit() {
       label_->setHorizontalAlignment(TextAlignment::Right);
       label_->setAnchorPoint(Point(1, kAnchorHeight));
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -102,14 +101,18 @@ void QZLabelTTF::disableShadowAndUpdateImage(bool updateImage) {
 uint8_t QZLabelTTF::getOpacity() const { return label_ ? label_->getOpacity() : Node::getOpacity(); }
 
 void QZLabelTTF::setOpacity(uint8_t opacity) {
-  if (label_) label_->setOpacity(opacity);
-  else LevelSprite::setOpacity(opacity);
+  if (label_)
+    label_->setOpacity(opacity);
+  else
+    LevelSprite::setOpacity(opacity);
 }
 
 void QZLabelTTF::setColor(const Color3& color) {
   if (label_) {
-    if (shadow_) label_->setFontFillColor(color);
-    else label_->setColor(color);
+    if (shadow_)
+      label_->setFontFillColor(color);
+    else
+      label_->setColor(color);
   }
   LevelSprite::setColor(color);
 }

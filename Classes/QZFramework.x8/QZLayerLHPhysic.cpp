@@ -81,24 +81,25 @@ const std::vector<QZWidgetClass>& QZLayerLHPhysic::widgetClasses() { return clas
 void QZLayerLHPhysic::registerWidgetClass(QZWidgetClass widgetClass) {
   auto& all = classes();
   auto it = std::find_if(all.begin(), all.end(), [&](const QZWidgetClass& c) { return c.tag == widgetClass.tag; });
-  if (it != all.end()) *it = std::move(widgetClass);
-  else all.push_back(std::move(widgetClass));
+  if (it != all.end())
+    *it = std::move(widgetClass);
+  else
+    all.push_back(std::move(widgetClass));
 }
 
 void QZLayerLHPhysic::resetWidgetClasses() { classes() = frameworkWidgetClasses(); }
 
 const std::vector<int>& QZLayerLHPhysic::registrationOrder() {
-  static const std::vector<int> order{kQZTagProgressTimer,  kQZTagProgressBar,  kQZTagProgressMeter,
-                                      kQZTagProgressRadial, kQZTagSlideBar,     kQZTagLabelBMFont,
-                                      kQZTagScoreCounter,   kQZTagSwitchButton, kQZTagButton,
-                                      kQZTagTableView,      kQZTagLabelTTF,     kQZTagItemCounter};
+  static const std::vector<int> order{kQZTagProgressTimer, kQZTagProgressBar, kQZTagProgressMeter, kQZTagProgressRadial,
+                                      kQZTagSlideBar,      kQZTagLabelBMFont, kQZTagScoreCounter,  kQZTagSwitchButton,
+                                      kQZTagButton,        kQZTagTableView,   kQZTagLabelTTF,      kQZTagItemCounter};
   return order;
 }
 
 const std::vector<int>& QZLayerLHPhysic::bindingOrder() {
-  static const std::vector<int> order{kQZTagButton,        kQZTagScoreCounter,   kQZTagSlideBar, kQZTagSwitchButton,
-                                      kQZTagProgressTimer, kQZTagProgressBar,    kQZTagProgressMeter,
-                                      kQZTagProgressRadial, kQZTagTableView,     kQZTagItemCounter};
+  static const std::vector<int> order{
+      kQZTagButton,      kQZTagScoreCounter,  kQZTagSlideBar,       kQZTagSwitchButton, kQZTagProgressTimer,
+      kQZTagProgressBar, kQZTagProgressMeter, kQZTagProgressRadial, kQZTagTableView,    kQZTagItemCounter};
   return order;
 }
 
@@ -266,7 +267,8 @@ void QZLayerLHPhysic::centreLevelOnTallDesign() {
 void QZLayerLHPhysic::showOrHide(const char* name, bool show) {
   LevelSprite* sprite = loader_ ? loader_->spriteWithUniqueName(name) : nullptr;
   if (!sprite) {
-    logMessage(LogLevel::Error, "QZLayerLHPhysic", show ? "QZShowUIElements: uniqueName %s not found" : "QZHideUIElements: uniqueName %s not found", name);
+    logMessage(LogLevel::Error, "QZLayerLHPhysic",
+               show ? "QZShowUIElements: uniqueName %s not found" : "QZHideUIElements: uniqueName %s not found", name);
     return;
   }
   sprite->setVisible(true);
@@ -302,7 +304,8 @@ void QZLayerLHPhysic::moveLHSpritesVerticalForAspectSixteenNine(ObjectArray* uni
     if (!name) break;
     LevelSprite* sprite = loader_ ? loader_->spriteWithUniqueName(name->getString()) : nullptr;
     if (!sprite) {
-      logMessage(LogLevel::Error, "QZLayerLHPhysic", "moveUpLHSpritesForAspectSixteenNine: uniqueName %s not found", name->c_str());
+      logMessage(LogLevel::Error, "QZLayerLHPhysic", "moveUpLHSpritesForAspectSixteenNine: uniqueName %s not found",
+                 name->c_str());
       continue;
     }
     bool follows = sprite->bodyFollowsTransform();

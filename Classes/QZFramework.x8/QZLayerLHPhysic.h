@@ -179,7 +179,9 @@ QZWidgetClass qzWidgetClass(int tag) {
   QZWidgetClass c;
   c.tag = tag;
   c.factory = [](PropertyDictionary* d) -> LevelSprite* { return W::spriteWithDictionary(d); };
-  c.batchFactory = [](PropertyDictionary* d, LevelBatch* b) -> LevelSprite* { return W::batchSpriteWithDictionary(d, b); };
+  c.batchFactory = [](PropertyDictionary* d, LevelBatch* b) -> LevelSprite* {
+    return W::batchSpriteWithDictionary(d, b);
+  };
   return c;
 }
 

@@ -14,14 +14,26 @@ int QZLightBulbs::lastRandomPattern_ = 0;
 namespace {
 
 // Pattern number → state, in the order of the numbers 1 … 20.
-constexpr const char* kPatternStates[QZLightBulbs::kPatternCount] = {
-    "fsmOneLightLoop",         "fsmOneLightLoopHalf",           "fsmOneLightLoopQuater",
-    "fsmOneLightLoopReverse",  "fsmOneLightLoopReverseHalf",    "fsmOneLightLoopReverseQuater",
-    "fsmOneLightBackAndForth", "fsmOneLightBackAndForthQuater", "fsmFlashAndOff",
-    "fsmFlashAllSlow",         "fsmToggleOddAndEven",           "fsmToggleHalf",
-    "fsmToggleQuater",         "fsmFillAndClear",               "fsmFillAndClearReverse",
-    "fsmFillAndClearHalf",     "fsmFillAndClearFromMiddle",     "fsmFillAndClearToMiddle",
-    "fsmFlashAndOn",           "fsmFlashAllFast"};
+constexpr const char* kPatternStates[QZLightBulbs::kPatternCount] = {"fsmOneLightLoop",
+                                                                     "fsmOneLightLoopHalf",
+                                                                     "fsmOneLightLoopQuater",
+                                                                     "fsmOneLightLoopReverse",
+                                                                     "fsmOneLightLoopReverseHalf",
+                                                                     "fsmOneLightLoopReverseQuater",
+                                                                     "fsmOneLightBackAndForth",
+                                                                     "fsmOneLightBackAndForthQuater",
+                                                                     "fsmFlashAndOff",
+                                                                     "fsmFlashAllSlow",
+                                                                     "fsmToggleOddAndEven",
+                                                                     "fsmToggleHalf",
+                                                                     "fsmToggleQuater",
+                                                                     "fsmFillAndClear",
+                                                                     "fsmFillAndClearReverse",
+                                                                     "fsmFillAndClearHalf",
+                                                                     "fsmFillAndClearFromMiddle",
+                                                                     "fsmFillAndClearToMiddle",
+                                                                     "fsmFlashAndOn",
+                                                                     "fsmFlashAllFast"};
 
 constexpr const char* kStop = "fsmStopPattern";
 constexpr const char* kStart = "fsmStartPattern";
@@ -35,7 +47,7 @@ const char* QZLightBulbs::stateNameForPattern(int pattern) {
 
 QZLightBulbs* QZLightBulbs::initWithTilewright(LevelLoader* loader, const std::string& namePattern) {
   return initAutoreleased(new QZLightBulbs(),
-      [&](auto& bulbs) { return bulbs.init() && bulbs._initWithTilewright(loader, namePattern); });
+                          [&](auto& bulbs) { return bulbs.init() && bulbs._initWithTilewright(loader, namePattern); });
 }
 
 QZLightBulbs::~QZLightBulbs() {
@@ -59,8 +71,9 @@ bool QZLightBulbs::_initWithTilewright(LevelLoader* loader, const std::string& n
     ++bulbCount_;
   }
   if (bulbCount_ < kMinimumBulbs)
-    logMessage(LogLevel::Error, "QZLightBulbs", "QZLightBulbs: %d bulbs named %s found; a marquee needs at least %d and stays dark", bulbCount_,
-            namePattern.c_str(), kMinimumBulbs);
+    logMessage(LogLevel::Error, "QZLightBulbs",
+               "QZLightBulbs: %d bulbs named %s found; a marquee needs at least %d and stays dark", bulbCount_,
+               namePattern.c_str(), kMinimumBulbs);
   buildMachine();
   fsm_->setInitialState(kStop);
   schedule(selector_float(QZLightBulbs::fsmUpdate));
@@ -153,8 +166,10 @@ int QZLightBulbs::bulbFrame(int index) const {
 }
 
 void QZLightBulbs::setBulb(int index, int frame) {
-  if (LevelSprite* bulb = bulbAt(index)) bulb->setAnimationFrame(frame);
-  else logMessage(LogLevel::Warning, "QZLightBulbs", "QZLightBulbs: no bulb %d of %d", index, bulbCount_);
+  if (LevelSprite* bulb = bulbAt(index))
+    bulb->setAnimationFrame(frame);
+  else
+    logMessage(LogLevel::Warning, "QZLightBulbs", "QZLightBulbs: no bulb %d of %d", index, bulbCount_);
 }
 
 void QZLightBulbs::setAllBulbs(int frame) {
@@ -180,8 +195,10 @@ void QZLightBulbs::fsmStartPatternOnEnter() {
     patternId_ = pattern;
     lastRandomPattern_ = pattern;
   }
-  if (patternId_ >= 1 && patternId_ <= kPatternCount) fsm_->changeState(kPatternStates[patternId_ - 1]);
-  else logMessage(LogLevel::Error, "QZLightBulbs", "QZLightBulbs: no pattern %d; the marquee stays dark", patternId_);
+  if (patternId_ >= 1 && patternId_ <= kPatternCount)
+    fsm_->changeState(kPatternStates[patternId_ - 1]);
+  else
+    logMessage(LogLevel::Error, "QZLightBulbs", "QZLightBulbs: no pattern %d; the marquee stays dark", patternId_);
 }
 
 void QZLightBulbs::fsmRestartPatternOnEnter() {

@@ -100,10 +100,26 @@ class QZLightBulbs : public Node {
 
  private:
   enum class Rule {
-    OneLightLoop, OneLightLoopHalf, OneLightLoopQuater, OneLightLoopReverse, OneLightLoopReverseHalf,
-    OneLightLoopReverseQuater, OneLightBackAndForth, OneLightBackAndForthQuater, FlashAllFast, FlashAllSlow,
-    ToggleOddAndEven, ToggleHalf, ToggleQuater, FillAndClear, FillAndClearReverse, FillAndClearHalf,
-    FillAndClearFromMiddle, FillAndClearToMiddle, FlashAndOn, FlashAndOff
+    OneLightLoop,
+    OneLightLoopHalf,
+    OneLightLoopQuater,
+    OneLightLoopReverse,
+    OneLightLoopReverseHalf,
+    OneLightLoopReverseQuater,
+    OneLightBackAndForth,
+    OneLightBackAndForthQuater,
+    FlashAllFast,
+    FlashAllSlow,
+    ToggleOddAndEven,
+    ToggleHalf,
+    ToggleQuater,
+    FillAndClear,
+    FillAndClearReverse,
+    FillAndClearHalf,
+    FillAndClearFromMiddle,
+    FillAndClearToMiddle,
+    FlashAndOn,
+    FlashAndOff
   };
   void buildMachine();
   bool canRun() const;

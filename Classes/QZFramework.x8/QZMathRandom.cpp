@@ -124,7 +124,7 @@ ObjectArray* QZMath::ShuffleMatrixStartXY(int startX, int endX, int startY, int 
   int64_t columns = rangeCount(startX, endX), rows = rangeCount(startY, endY);
   if (columns * rows > kMaxShuffleCount) {
     logMessage(LogLevel::Error, "QZMath", "ShuffleMatrixStartXY(%d, %d, %d, %d): %lld cells refused", startX, endX,
-               startY, endY, static_cast<long long>(columns * rows));
+               startY, endY, static_cast<long long>(columns) * rows);
     columns = rows = 0;
   }
   ObjectArray* grid = ObjectArray::create();

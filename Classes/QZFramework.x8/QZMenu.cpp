@@ -77,12 +77,13 @@ void QZMenu::menuBtnTouched(RefCounted* object) {
     star->setOpacity(0);
     star->setPosition(s.at);
     item->addChild(star);
-    star->runAction(Sequence::create(
-        {Spawn::create({RotateBy::create(0.3f, s.turn), EaseSineOut::create(MoveBy::create(0.3f, s.by)), FadeIn::create(0.3f)}),
-         QZRemoveFromParentAndCleanUp::action()}));
+    star->runAction(
+        Sequence::create({Spawn::create({RotateBy::create(0.3f, s.turn),
+                                         EaseSineOut::create(MoveBy::create(0.3f, s.by)), FadeIn::create(0.3f)}),
+                          QZRemoveFromParentAndCleanUp::action()}));
   }
-  item->runAction(
-      Sequence::create({DelayTime::create(0.35f), CallFuncN::create(this, selector_object(QZMenu::fireRegisteredSelector))}));
+  item->runAction(Sequence::create(
+      {DelayTime::create(0.35f), CallFuncN::create(this, selector_object(QZMenu::fireRegisteredSelector))}));
 }
 
 void QZMenu::fireRegisteredSelector(RefCounted* object) {

@@ -88,8 +88,8 @@ void QZParticleFirework::explodeAFirework(Node* tail) {
   tail->setUserObject(nullptr);
   if (tail->getParent() == this) removeChild(tail, true);
 
-  ParticleSystem* burst =
-      ParticleSystem::create(QZString::stringWithFormat("fireworkExplode%d.plist", QZMath::RandomIntStartAtendAt(1, 3)));
+  ParticleSystem* burst = ParticleSystem::create(
+      QZString::stringWithFormat("fireworkExplode%d.plist", QZMath::RandomIntStartAtendAt(1, 3)));
   if (!burst) return;
   burst->setPosition(end);
   burst->setScale(QZUtil::sharedManager()->_QZParticleScale(1));

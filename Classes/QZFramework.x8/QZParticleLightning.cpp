@@ -8,9 +8,7 @@
 #include "QZUtil.h"
 #include "RefPtr.h"
 
-QZParticleLightning* QZParticleLightning::node() {
-  return autoreleased(new QZParticleLightning());
-}
+QZParticleLightning* QZParticleLightning::node() { return autoreleased(new QZParticleLightning()); }
 
 void QZParticleLightning::initWithPoint(Point from, Point to) { initWithPointDuration(from, to, 0); }
 
@@ -26,8 +24,10 @@ void QZParticleLightning::initWithPointDelayDuration(Point from, Point to, float
   from_ = from;
   to_ = to;
   duration_ = duration;
-  if (delay == 0) delayPlay();
-  else scheduleOnce(selector_float(QZParticleLightning::delayPlayLater), delay);
+  if (delay == 0)
+    delayPlay();
+  else
+    scheduleOnce(selector_float(QZParticleLightning::delayPlayLater), delay);
 }
 
 void QZParticleLightning::delayPlay() {

@@ -78,8 +78,10 @@ void QZProgressBar::setValueInstantly(float v) {
 
 void QZProgressBar::setPaused(bool paused) {
   paused_ = paused;
-  if (paused) stopUpdates();
-  else startUpdates();
+  if (paused)
+    stopUpdates();
+  else
+    startUpdates();
 }
 
 void QZProgressBar::report(float value) {
@@ -90,15 +92,19 @@ void QZProgressBar::setShowingValue(Node*, StringObject* value) {
   if (value) shown_ = value->floatValue();
 }
 
-void QZProgressBar::showingValueFromObject(RefCounted* value) { setShowingValue(this, dynamic_cast<StringObject*>(value)); }
+void QZProgressBar::showingValueFromObject(RefCounted* value) {
+  setShowingValue(this, dynamic_cast<StringObject*>(value));
+}
 
 void QZProgressBar::updateProgress(float dt) {
   RefPtr<QZProgressBar> keep(this);  // a receiver may take the bar down when it hears the value
   if (style_ <= 2 || (style_ == 3 && effectStyle_ == 0)) {
     if (shown_ != target_) {
       const float step = dt * progressSpeed_;
-      if (std::fabs(shown_ - target_) <= step) shown_ = target_;
-      else shown_ += shown_ < target_ ? step : -step;
+      if (std::fabs(shown_ - target_) <= step)
+        shown_ = target_;
+      else
+        shown_ += shown_ < target_ ? step : -step;
     }
     if (getBatch()) {
       setScaleX(shown_ * baseScaleX_);
@@ -113,8 +119,8 @@ void QZProgressBar::updateProgress(float dt) {
       char text[32];
       std::snprintf(text, sizeof text, "%f", value);
       steps.push_back(DelayTime::create(0.2f));
-      steps.push_back(CallFuncO::create(this, selector_object(QZProgressBar::showingValueFromObject),
-                                        StringObject::create(text)));
+      steps.push_back(
+          CallFuncO::create(this, selector_object(QZProgressBar::showingValueFromObject), StringObject::create(text)));
     }
     runAction(Sequence::create(steps));
     shown_ = target_;
@@ -146,7 +152,9 @@ Rect QZProgressBar::scissorBox() const {
 
 void QZProgressBar::visit(const DrawContext& context) {
   if (!isVisible()) return;
-  if (style_ == 1) ENGINE_ASSERT(false, "QZProgressBarMiddleToBothSides not yet implemented");
-  else if (style_ == 2) ENGINE_ASSERT(false, "QZProgressBarRightToLeft not yet implemented");
+  if (style_ == 1)
+    ENGINE_ASSERT(false, "QZProgressBarMiddleToBothSides not yet implemented");
+  else if (style_ == 2)
+    ENGINE_ASSERT(false, "QZProgressBarRightToLeft not yet implemented");
   QZClippedBar::visit(context);
 }

@@ -20,7 +20,8 @@ QZProgressMeter* QZProgressMeter::batchSpriteWithDictionary(PropertyDictionary* 
 
 void QZProgressMeter::postInit() {
   receiver_ = nullptr;
-  auto* info = widgetPropertySet<LHProgressMeter>(*this, "QZProgressMeter", "LHProgressMeter", MissingPropertySet::Warn);
+  auto* info =
+      widgetPropertySet<LHProgressMeter>(*this, "QZProgressMeter", "LHProgressMeter", MissingPropertySet::Warn);
   if (!info) {
     return;
   }

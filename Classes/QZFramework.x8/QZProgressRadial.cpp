@@ -24,8 +24,10 @@ void QZProgressRadial::postInit() {
   receiver_ = nullptr;
   setOpacity(0);
   // The fill is a copy of the image the sprite shows (its frame of the sheet, or its texture).
-  if (SpriteFrame* frame = displayFrame()) fill_ = Sprite::createWithSpriteFrame(frame);
-  else if (getTexture()) fill_ = Sprite::createWithTexture(getTexture(), getTextureRect());
+  if (SpriteFrame* frame = displayFrame())
+    fill_ = Sprite::createWithSpriteFrame(frame);
+  else if (getTexture())
+    fill_ = Sprite::createWithTexture(getTexture(), getTextureRect());
   if (fill_) {
     radial_ = ProgressTimer::create(fill_);
     if (radial_) {
@@ -39,7 +41,8 @@ void QZProgressRadial::postInit() {
   speed_ = 0.01f;
   style_ = 0;
   target_ = shown_ = 0;
-  auto* info = widgetPropertySet<LHProgressRadial>(*this, "QZProgressRadial", "LHProgressRadial", MissingPropertySet::Warn);
+  auto* info =
+      widgetPropertySet<LHProgressRadial>(*this, "QZProgressRadial", "LHProgressRadial", MissingPropertySet::Warn);
   if (info) {
     if (radial_) radial_->setMidpoint(Point(info->anchorPointX, info->anchorPointY));
     speed_ = info->progressSpeed / 100;
@@ -65,8 +68,10 @@ void QZProgressRadial::updateProgress(float dt) {
     return;
   }
   const float step = dt * speed_;
-  if (std::fabs(shown_ - target_) <= step) shown_ = target_;
-  else shown_ += shown_ < target_ ? step : -step;
+  if (std::fabs(shown_ - target_) <= step)
+    shown_ = target_;
+  else
+    shown_ += shown_ < target_ ? step : -step;
   if (style_ == 0 && radial_) radial_->setPercentage(shown_ * 100);
 }
 

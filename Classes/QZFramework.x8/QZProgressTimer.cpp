@@ -23,7 +23,8 @@ void QZProgressTimer::postInit() {
   receiver_ = nullptr;
   keepBaseScales();
   ready_ = true;
-  auto* info = widgetPropertySet<LHProgressTimer>(*this, "QZProgressTimer", "LHProgressTimer", MissingPropertySet::Assert);
+  auto* info =
+      widgetPropertySet<LHProgressTimer>(*this, "QZProgressTimer", "LHProgressTimer", MissingPropertySet::Assert);
   if (!info) {
     calculateClipRegion();
     return;
@@ -53,13 +54,17 @@ void QZProgressTimer::setValue(float seconds) {
 
 void QZProgressTimer::setPaused(bool paused) {
   paused_ = paused;
-  if (paused) unschedule(selector_float(QZProgressTimer::updateProgress));
-  else schedule(selector_float(QZProgressTimer::updateProgress));
+  if (paused)
+    unschedule(selector_float(QZProgressTimer::updateProgress));
+  else
+    schedule(selector_float(QZProgressTimer::updateProgress));
 }
 
 void QZProgressTimer::updateProgress(float dt) {
-  if (increase_) value_ = std::min(maxSeconds_, value_ + dt);
-  else value_ = std::max(0.0f, value_ - dt);
+  if (increase_)
+    value_ = std::min(maxSeconds_, value_ + dt);
+  else
+    value_ = std::max(0.0f, value_ - dt);
   if (getBatch()) setScaleX(fraction() * baseScaleX_);
   if ((increase_ && value_ >= maxSeconds_) || (!increase_ && value_ <= 0))
     unschedule(selector_float(QZProgressTimer::updateProgress));
@@ -68,8 +73,12 @@ void QZProgressTimer::updateProgress(float dt) {
 
 Rect QZProgressTimer::scissorBox() const {
   float width;
-  if (value_ <= 0) width = 0;
-  else if (value_ >= maxSeconds_) width = clip_.size.width;
-  else width = offsetLeft_ + (clip_.size.width - offsetLeft_ - offsetRight_) * fraction();
-  return Rect(std::trunc(clip_.origin.x), std::trunc(clip_.origin.y), std::trunc(std::max(0.0f, width)), std::trunc(clip_.size.height));
+  if (value_ <= 0)
+    width = 0;
+  else if (value_ >= maxSeconds_)
+    width = clip_.size.width;
+  else
+    width = offsetLeft_ + (clip_.size.width - offsetLeft_ - offsetRight_) * fraction();
+  return Rect(std::trunc(clip_.origin.x), std::trunc(clip_.origin.y), std::trunc(std::max(0.0f, width)),
+              std::trunc(clip_.size.height));
 }

@@ -37,5 +37,6 @@ Rect qzVisitPixelClipRegion(const Node* node, const AffineTransform& parentToWor
 void qzPushPixelScissor(Renderer& renderer, const Rect& pixels) {
   const Point ratio = qzPixelRatio();
   const float rx = ratio.x > 0 ? ratio.x : 1, ry = ratio.y > 0 ? ratio.y : 1;
-  renderer.pushScissor(Rect(pixels.origin.x / rx, pixels.origin.y / ry, pixels.size.width / rx, pixels.size.height / ry));
+  renderer.pushScissor(
+      Rect(pixels.origin.x / rx, pixels.origin.y / ry, pixels.size.width / rx, pixels.size.height / ry));
 }

@@ -49,8 +49,10 @@ void QZScoreCounter::postInit() {
   keptOpacity_ = Node::getOpacity();
   setOpacity(0);
   Node* label = createLabel();
-  if (useTTF_) ttfLabel_ = dynamic_cast<LabelTTF*>(label);
-  else bmLabel_ = dynamic_cast<LabelBMFont*>(label);
+  if (useTTF_)
+    ttfLabel_ = dynamic_cast<LabelTTF*>(label);
+  else
+    bmLabel_ = dynamic_cast<LabelBMFont*>(label);
 }
 
 Size QZScoreCounter::getContentSize() const {
@@ -98,7 +100,9 @@ Node* QZScoreCounter::createLabel() {
   label->setPosition(Point(own.width * 0.5f, own.height * 0.5f));
   addChild(label);
   if (alignment_ <= 2) {
-    const TextAlignment a = alignment_ == 0 ? TextAlignment::Left : alignment_ == 1 ? TextAlignment::Center : TextAlignment::Right;
+    const TextAlignment a = alignment_ == 0   ? TextAlignment::Left
+                            : alignment_ == 1 ? TextAlignment::Center
+                                              : TextAlignment::Right;
     if (auto* ttf = dynamic_cast<LabelTTF*>(label)) ttf->setHorizontalAlignment(a);
     if (auto* bm = dynamic_cast<LabelBMFont*>(label)) bm->setAlignment(a);
     label->setAnchorPoint(Point(alignment_ * 0.5f, 0.5f));

@@ -37,7 +37,8 @@ ObjectArray* QZShortestPath::getPointsOnMap(const int* map, int width, int heigh
   if (!searchCells(map, width, height, start, goal, cells)) return nullptr;
   ObjectArray* out = ObjectArray::create();
   for (Point c : cells)
-    out->addObject(StringObject::create(QZString::stringWithFormat("{%d,%d}", static_cast<int>(c.x), static_cast<int>(c.y))));
+    out->addObject(
+        StringObject::create(QZString::stringWithFormat("{%d,%d}", static_cast<int>(c.x), static_cast<int>(c.y))));
   return out;
 }
 

@@ -78,8 +78,10 @@ void QZSlideBar::setSpritePositionByValue(float v) {
   if (!knob_) return;
   knob_->setVisible(isVisible());
   const float left = leftEnd(), right = rightEnd();
-  if (direction_ == 0) knob_->setPositionX(left + (right - left) * v);
-  else if (direction_ == 1) knob_->setPositionX(right - (right - left) * v);
+  if (direction_ == 0)
+    knob_->setPositionX(left + (right - left) * v);
+  else if (direction_ == 1)
+    knob_->setPositionX(right - (right - left) * v);
 }
 
 void QZSlideBar::setSpritePositionByTouch(float x) {

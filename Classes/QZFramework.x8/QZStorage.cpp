@@ -58,8 +58,7 @@ long QZStorage::getDateForKey(const std::string& key) {
   return static_cast<long>(store().getIntegerForKey(key, 0)) + kDateEpoch;
 }
 
-void QZStorage::setStringForKeyWithPrefix(const std::string& value, const std::string& key,
-                                          const std::string& prefix) {
+void QZStorage::setStringForKeyWithPrefix(const std::string& value, const std::string& key, const std::string& prefix) {
   store().setStringForKey(prefix + key, value);
 }
 std::string QZStorage::getStringForKeyWithPrefix(const std::string& key, const std::string& prefix) {

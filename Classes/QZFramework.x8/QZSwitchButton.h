@@ -5,8 +5,8 @@
 #include <string>
 
 #include "LevelSprite.h"
-#include "RefPtr.h"
 #include "QZWidgetDelegates.h"
+#include "RefPtr.h"
 
 class TouchInfo;
 

@@ -67,8 +67,8 @@ void QZTableCells::btnTouchBegin(TouchInfo* info) {
   if (!info || !isTouchedAtPoint(info->getPoint())) return;
   LevelSprite* sprite = info->getSprite();
   Node* cell = sprite ? sprite->getParent() : nullptr;
-  logMessage(LogLevel::Debug, "QZTableCells", "Cell Click Begin index %d sprite %s cell %s", indexOfCell(cell), sprite ? sprite->getUniqueName().c_str() : "",
-          cell ? cell->getName().c_str() : "");
+  logMessage(LogLevel::Debug, "QZTableCells", "Cell Click Begin index %d sprite %s cell %s", indexOfCell(cell),
+             sprite ? sprite->getUniqueName().c_str() : "", cell ? cell->getName().c_str() : "");
 }
 
 void QZTableCells::btnTouchEnded(TouchInfo* info) {
@@ -78,11 +78,12 @@ void QZTableCells::btnTouchEnded(TouchInfo* info) {
   const int index = indexOfCell(cell);
   const std::string spriteName = sprite ? sprite->getUniqueName() : "";
   const std::string cellName = cell ? cell->getName() : "";
-  logMessage(LogLevel::Debug, "QZTableCells", "Cell Click Ended index %d sprite %s cell %s", index, spriteName.c_str(), cellName.c_str());
+  logMessage(LogLevel::Debug, "QZTableCells", "Cell Click Ended index %d sprite %s cell %s", index, spriteName.c_str(),
+             cellName.c_str());
   if (delegate) delegate->QZTableCellsButton(spriteName, index, cellName, sprite && sprite->isSwallowTouches());
 }
 
-void QZTableCells::hideButton(std::string uniqueName) {
+void QZTableCells::hideButton(const std::string& uniqueName) {
   if (!buttons) return;
   for (size_t i = 0; i < buttons->count(); ++i) {
     auto* button = buttons->at<LevelSprite>(i);

@@ -19,6 +19,7 @@ class QZTableCellsDelegate {
   virtual void QZTableCellsButton(std::string spriteUniqueName, int cellIndex, std::string cellName, bool always) = 0;
   /// The table's window in world coordinates (design points).
   virtual Rect QZTableViewBoundingBox() = 0;
+
  protected:
   ~QZTableCellsDelegate() = default;
 };
@@ -41,7 +42,7 @@ class QZTableCells : public RefCounted {
   /// clean tap, or always when the button swallows its touches.
   virtual void btnTouchEnded(TouchInfo* info);
   /// Makes every button with the unique name invisible and moves it by (−2000, −2000) (once).
-  virtual void hideButton(std::string uniqueName);
+  virtual void hideButton(const std::string& uniqueName);
 
   /// The number of cells.
   int noOfCells() const;

@@ -50,8 +50,10 @@ void QZTableView::postInit() {
   direction_ = 0;
   if (info) {
     const int d = static_cast<int>(info->direction);
-    if (d >= 0 && d <= 2) direction_ = d;
-    else if (d == 3) fromBottom_ = true;
+    if (d >= 0 && d <= 2)
+      direction_ = d;
+    else if (d == 3)
+      fromBottom_ = true;
   }
   if (getScaleX() != 1 || getScaleY() != 1) {
     // The window is the scaled rectangle; its cells are drawn at their own size.
@@ -85,9 +87,7 @@ void QZTableView::setPosition(Point position) {
   if (ready_) calculateClipRegion();
 }
 
-void QZTableView::calculateClipRegion() {
-  clip_ = qzPixelClipRegion(this);
-}
+void QZTableView::calculateClipRegion() { clip_ = qzPixelClipRegion(this); }
 
 void QZTableView::visit(const DrawContext& context) {
   if (clippingOff_) {
@@ -119,8 +119,10 @@ void QZTableView::updateContentSize() {
   if (!dataSource_ || !container_) return;
   const Size cell = dataSource_->cellSize();
   const int n = dataSource_->noOfCells();
-  if (direction_ == 1) container_->setContentSize(Size(n * cell.width, cell.height));
-  else container_->setContentSize(Size(cell.width, n * cell.height));
+  if (direction_ == 1)
+    container_->setContentSize(Size(n * cell.width, cell.height));
+  else
+    container_->setContentSize(Size(cell.width, n * cell.height));
   computeInsets();
 }
 
@@ -138,16 +140,18 @@ void QZTableView::reloadData() {
     node->setIgnoreAnchorPointForPosition(false);
     node->setAnchorPoint(Point(0, 0));
     node->setScale(1.0f);
-    if (direction_ == 1) node->setPosition(Point(i * cell.width, 0));
-    else if (fromBottom_) node->setPosition(Point(0, i * cell.height));
-    else node->setPosition(Point(0, containerHeight - (i + 1) * cell.height));
+    if (direction_ == 1)
+      node->setPosition(Point(i * cell.width, 0));
+    else if (fromBottom_)
+      node->setPosition(Point(0, i * cell.height));
+    else
+      node->setPosition(Point(0, containerHeight - (i + 1) * cell.height));
     if (node->getParent() != container_) {
       if (node->getParent()) node->removeFromParentAndCleanup(false);
       container_->addChild(node);
     }
   }
-  if (direction_ == 0 && !fromBottom_)
-    setContentOffset(Point(0, -(containerHeight - Node::getContentSize().height)));
+  if (direction_ == 0 && !fromBottom_) setContentOffset(Point(0, -(containerHeight - Node::getContentSize().height)));
 }
 
 void QZTableView::setMenuMode() {
@@ -189,7 +193,8 @@ Point QZTableView::minContainerOffset() const {
   if (!container_) return Point();
   const Size& table = Node::getContentSize();
   const Size& inner = container_->getContentSize();
-  return Point(table.width - inner.width * container_->getScaleX(), table.height - inner.height * container_->getScaleY());
+  return Point(table.width - inner.width * container_->getScaleX(),
+               table.height - inner.height * container_->getScaleY());
 }
 
 void QZTableView::computeInsets() {
@@ -225,8 +230,9 @@ void QZTableView::setContentOffset(Point offset, bool animated) {
 
 void QZTableView::setContentOffset(Point offset, float duration) {
   if (!container_) return;
-  container_->runAction(Sequence::create(
-      {MoveTo::create(duration, offset), CallFuncN::create(this, selector_object(QZTableView::stoppedAnimatedScroll))}));
+  container_->runAction(
+      Sequence::create({MoveTo::create(duration, offset),
+                        CallFuncN::create(this, selector_object(QZTableView::stoppedAnimatedScroll))}));
   schedule(selector_float(QZTableView::performedAnimatedScroll));
 }
 
@@ -288,8 +294,10 @@ void QZTableView::tableTouchMoved(TouchInfo* info) {
   clickable_ = false;
   Point delta = p - lastTouchPoint_;
   lastTouchPoint_ = p;
-  if (direction_ == 0) delta.x = 0;
-  else if (direction_ == 1) delta.y = 0;
+  if (direction_ == 0)
+    delta.x = 0;
+  else if (direction_ == 1)
+    delta.y = 0;
   const Point moved = container_->getPosition() + delta;
   container_->setPosition(moved);
   const Point clamped = clampToInsets(moved);
@@ -322,9 +330,12 @@ void QZTableView::deaccelerateScrolling(float) {
   if (!isRunning()) return;  // taken off the stage by the report: no more scrolling
 
   bool atEdge = false;
-  if (direction_ == 1) atEdge = clamped.x == hi.x || clamped.x == lo.x;
-  else if (direction_ == 0) atEdge = clamped.y == hi.y || clamped.y == lo.y;
-  else atEdge = clamped.x == hi.x || clamped.x == lo.x || clamped.y == hi.y || clamped.y == lo.y;
+  if (direction_ == 1)
+    atEdge = clamped.x == hi.x || clamped.x == lo.x;
+  else if (direction_ == 0)
+    atEdge = clamped.y == hi.y || clamped.y == lo.y;
+  else
+    atEdge = clamped.x == hi.x || clamped.x == lo.x || clamped.y == hi.y || clamped.y == lo.y;
 
   const int n = dataSource_ ? dataSource_->noOfCells() : 0;
   if (menuMode_ && n > 0) {
@@ -352,8 +363,8 @@ void QZTableView::deaccelerateScrolling(float) {
 
 void QZTableView::QZTableCellsButton(std::string spriteUniqueName, int cellIndex, std::string cellName, bool always) {
   const bool click = always || clickable_;
-  logMessage(LogLevel::Debug, "QZTableView", "Table Clicked index %d sprite %s cell %s table %s Click->%d()", cellIndex, spriteUniqueName.c_str(),
-          cellName.c_str(), getUniqueName().c_str(), click ? 1 : 0);
+  logMessage(LogLevel::Debug, "QZTableView", "Table Clicked index %d sprite %s cell %s table %s Click->%d()", cellIndex,
+             spriteUniqueName.c_str(), cellName.c_str(), getUniqueName().c_str(), click ? 1 : 0);
   if (receiver_ && click) receiver_->QZTableViewButton(spriteUniqueName, cellIndex, cellName, getUniqueName());
 }
 

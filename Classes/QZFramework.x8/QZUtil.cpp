@@ -181,19 +181,20 @@ void QZUtil::_counterPrintAll() const {
 
 void QZUtil::QZdumpScreenDesignParams(float v) const {
   logMessage(LogLevel::Debug, "QZUtil", "--- QZdumpScreenDesignParams (START) ---");
-  logMessage(LogLevel::Debug, "QZUtil", "QZUtilMgr.screenSize = %d, %d", static_cast<int>(screenSize.width), static_cast<int>(screenSize.height));
+  logMessage(LogLevel::Debug, "QZUtil", "QZUtilMgr.screenSize = %d, %d", static_cast<int>(screenSize.width),
+             static_cast<int>(screenSize.height));
   logMessage(LogLevel::Debug, "QZUtil", "QZUtilMgr.actualScreenOffset = %d, %d", static_cast<int>(actualScreenOffset.x),
-          static_cast<int>(actualScreenOffset.y));
+             static_cast<int>(actualScreenOffset.y));
   logMessage(LogLevel::Debug, "QZUtil", "positionScaleFactor = %f, %f", positionScaleFactor.x, positionScaleFactor.y);
   logMessage(LogLevel::Debug, "QZUtil", "contentScaleFactor = %f, %f", contentScaleFactor.x, contentScaleFactor.y);
   Point origin = _QZccp(0, 0), corner = _QZccp(320, 480);
   logMessage(LogLevel::Debug, "QZUtil", "QZccp(0,0) = %f, %f", origin.x, origin.y);
   logMessage(LogLevel::Debug, "QZUtil", "QZccp(320,480) = %f, %f", corner.x, corner.y);
   Rect frame = _QZrect(0, 0, 320, 480), screen = _QZrect(0, -44, 320, 568);
-  logMessage(LogLevel::Debug, "QZUtil", "QZrect(0,0,320,480) = %f, %f, %f, %f", frame.origin.x, frame.origin.y, frame.size.width,
-          frame.size.height);
-  logMessage(LogLevel::Debug, "QZUtil", "QZrect(0,-44,320,568) = %f, %f, %f, %f", screen.origin.x, screen.origin.y, screen.size.width,
-          screen.size.height);
+  logMessage(LogLevel::Debug, "QZUtil", "QZrect(0,0,320,480) = %f, %f, %f, %f", frame.origin.x, frame.origin.y,
+             frame.size.width, frame.size.height);
+  logMessage(LogLevel::Debug, "QZUtil", "QZrect(0,-44,320,568) = %f, %f, %f, %f", screen.origin.x, screen.origin.y,
+             screen.size.width, screen.size.height);
   logMessage(LogLevel::Debug, "QZUtil", "QZscale(%f) = %f", v, _QZscale(v));
   logMessage(LogLevel::Debug, "QZUtil", "QZscaleX(%f) = %f", v, _QZscaleX(v));
   logMessage(LogLevel::Debug, "QZUtil", "QZscaleY(%f) = %f", v, _QZscaleY(v));

@@ -102,7 +102,7 @@ class QZUtil : public RefCounted {
   // Members (public: screens read the flags and tests set factors)
   Size screenSize;
   Point actualScreenOffset;
-  Point contentScaleFactor{1, 1};   ///< x and y: window size ÷ design size
+  Point contentScaleFactor{1, 1};  ///< x and y: window size ÷ design size
   float averageScale = 1;
   float childScale = 1;
   Point positionScaleFactor{1, 1};  ///< x and y: the same as contentScaleFactor

@@ -10,6 +10,7 @@
 class QZButtonDelegate {
  public:
   virtual void QZButtonClickedForUniqueName(std::string uniqueName) = 0;
+
  protected:
   ~QZButtonDelegate() = default;
 };
@@ -18,6 +19,7 @@ class QZButtonDelegate {
 class QZScoreCounterDelegate {
  public:
   virtual void QZScoreCounterValueChanged(long value, std::string uniqueName) = 0;
+
  protected:
   ~QZScoreCounterDelegate() = default;
 };
@@ -26,6 +28,7 @@ class QZScoreCounterDelegate {
 class QZSlideBarDelegate {
  public:
   virtual void QZSlideBarValueChanged(float value, std::string uniqueName) = 0;
+
  protected:
   ~QZSlideBarDelegate() = default;
 };
@@ -34,6 +37,7 @@ class QZSlideBarDelegate {
 class QZSwitchButtonDelegate {
  public:
   virtual void QZSwitchButtonValueChanged(bool status, std::string uniqueName) = 0;
+
  protected:
   ~QZSwitchButtonDelegate() = default;
 };
@@ -42,6 +46,7 @@ class QZSwitchButtonDelegate {
 class QZProgressTimerDelegate {
  public:
   virtual void QZProgressTimerValueChanged(float value, std::string uniqueName) = 0;
+
  protected:
   ~QZProgressTimerDelegate() = default;
 };
@@ -50,6 +55,7 @@ class QZProgressTimerDelegate {
 class QZProgressBarDelegate {
  public:
   virtual void QZProgressBarValueChanged(float value, std::string uniqueName) = 0;
+
  protected:
   ~QZProgressBarDelegate() = default;
 };
@@ -61,6 +67,7 @@ class QZTableViewDelegate {
                                  std::string tableUniqueName) = 0;
   virtual void QZTableViewMovementW(float containerX, float containerWidth, float tableWidth) = 0;
   virtual void QZTableViewMovementH(float containerY, float containerHeight, float tableHeight) = 0;
+
  protected:
   ~QZTableViewDelegate() = default;
 };
@@ -69,6 +76,7 @@ class QZTableViewDelegate {
 class QZProgressMeterDelegate {
  public:
   virtual void QZProgressMeterValueChanged(float value, std::string uniqueName) = 0;
+
  protected:
   ~QZProgressMeterDelegate() = default;
 };
@@ -77,6 +85,7 @@ class QZProgressMeterDelegate {
 class QZProgressRadialDelegate {
  public:
   virtual void QZProgressRadialValueChanged(float value, std::string uniqueName) = 0;
+
  protected:
   ~QZProgressRadialDelegate() = default;
 };
@@ -85,6 +94,7 @@ class QZProgressRadialDelegate {
 class QZItemCounterDelegate {
  public:
   virtual void QZItemCounterValueChanged(long value, std::string uniqueName) = 0;
+
  protected:
   ~QZItemCounterDelegate() = default;
 };

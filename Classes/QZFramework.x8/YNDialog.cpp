@@ -1,7 +1,7 @@
 #include "YNDialog.h"
 
-#include "LevelLoader.h"
 #include "LabelTTF.h"
+#include "LevelLoader.h"
 #include "Log.h"
 #include "QZCaption.h"
 #include "QZLabelTTF.h"

@@ -124,10 +124,10 @@ void ActionEase::stop() {
 void ActionEase::update(float t) { inner_->update(t); }
 
 // Reverses wrap the reversed inner action, or give null when it has none.
-#define EASE_REVERSE(Class, Reversed, ...)                                                \
-  ActionInterval* Class::reverse() const {                                                \
-    ActionInterval* reversed = inner_->reverse();                                         \
-    return reversed ? Reversed::create(reversed __VA_OPT__(, ) __VA_ARGS__) : nullptr;    \
+#define EASE_REVERSE(Class, Reversed, ...)                                             \
+  ActionInterval* Class::reverse() const {                                             \
+    ActionInterval* reversed = inner_->reverse();                                      \
+    return reversed ? Reversed::create(reversed __VA_OPT__(, ) __VA_ARGS__) : nullptr; \
   }
 
 // Rate eases
@@ -161,10 +161,11 @@ EASE_REVERSE(EaseInOut, EaseInOut, rate_)
 
 // Eases without parameters
 
-#define PLAIN_EASE(Class, curve, Reversed)                                      \
+// NOLINTBEGIN(bugprone-macro-parentheses): Class and curve are names, not expressions.
+#define PLAIN_EASE(Class, curve, Reversed)                                           \
   Class* Class::create(ActionInterval* action) { return wrap(new Class(), action); } \
-  void Class::update(float t) { inner_->update(curve(t)); }                     \
-  Class* Class::copy() const { return create(inner_->copy()); }                 \
+  void Class::update(float t) { inner_->update(curve(t)); }                          \
+  Class* Class::copy() const { return create(inner_->copy()); }                      \
   EASE_REVERSE(Class, Reversed)
 
 PLAIN_EASE(EaseSineIn, sineIn, EaseSineOut)
@@ -199,16 +200,17 @@ float EaseBounce::bounceTime(float t) {
 
 // Elastic
 
-#define ELASTIC_EASE(Class, curve, Reversed)                                  \
-  Class* Class::create(ActionInterval* action, float period) {                \
-    auto* ease = new Class();                                                 \
-    ease->period_ = validPeriod(period);                                      \
-    return wrap(ease, action);                                                \
-  }                                                                           \
-  void Class::update(float t) { inner_->update(curve(t, period_)); }          \
-  Class* Class::copy() const { return create(inner_->copy(), period_); }      \
+#define ELASTIC_EASE(Class, curve, Reversed)                             \
+  Class* Class::create(ActionInterval* action, float period) {           \
+    auto* ease = new Class();                                            \
+    ease->period_ = validPeriod(period);                                 \
+    return wrap(ease, action);                                           \
+  }                                                                      \
+  void Class::update(float t) { inner_->update(curve(t, period_)); }     \
+  Class* Class::copy() const { return create(inner_->copy(), period_); } \
   EASE_REVERSE(Class, Reversed, period_)
 
 ELASTIC_EASE(EaseElasticIn, elasticIn, EaseElasticOut)
 ELASTIC_EASE(EaseElasticOut, elasticOut, EaseElasticIn)
 ELASTIC_EASE(EaseElasticInOut, elasticInOut, EaseElasticInOut)
+// NOLINTEND(bugprone-macro-parentheses)

@@ -53,7 +53,8 @@ Place* Place::copy() const { return create(position_); }
 // Calls
 
 CallFunc* CallFunc::create(RefCounted* target, SelectorVoid selector) {
-  if (!target || !selector) logMessage(LogLevel::Warning, "actions", "CallFunc: no target or no selector; the call does nothing");
+  if (!target || !selector)
+    logMessage(LogLevel::Warning, "actions", "CallFunc: no target or no selector; the call does nothing");
   auto* action = new CallFunc();
   action->setCallTarget(target);
   action->selector_ = selector;
@@ -80,7 +81,8 @@ CallFunc* CallFunc::copy() const { return create(callTarget_, selector_); }
 CallFunc* CallFunc::reverse() const { return copy(); }
 
 CallFuncN* CallFuncN::create(RefCounted* target, SelectorObject selector) {
-  if (!target || !selector) logMessage(LogLevel::Warning, "actions", "CallFuncN: no target or no selector; the call does nothing");
+  if (!target || !selector)
+    logMessage(LogLevel::Warning, "actions", "CallFuncN: no target or no selector; the call does nothing");
   auto* action = new CallFuncN();
   action->setCallTarget(target);
   action->objectSelector_ = selector;
@@ -100,7 +102,8 @@ CallFuncN* CallFuncN::copy() const { return create(callTarget_, objectSelector_)
 CallFuncN* CallFuncN::reverse() const { return copy(); }
 
 CallFuncO* CallFuncO::create(RefCounted* target, SelectorObject selector, RefCounted* object) {
-  if (!target || !selector) logMessage(LogLevel::Warning, "actions", "CallFuncO: no target or no selector; the call does nothing");
+  if (!target || !selector)
+    logMessage(LogLevel::Warning, "actions", "CallFuncO: no target or no selector; the call does nothing");
   auto* action = new CallFuncO();
   action->setCallTarget(target);
   action->objectSelector_ = selector;

@@ -13,9 +13,7 @@ namespace {
 float lerp(float from, float to, float t) { return t == 1.0f ? to : from + (to - from) * t; }
 Point lerp(Point from, Point to, float t) { return t == 1.0f ? to : from + (to - from) * t; }
 
-uint8_t clampByte(float value) {
-  return static_cast<uint8_t>(std::clamp(std::lround(value), 0L, 255L));
-}
+uint8_t clampByte(float value) { return static_cast<uint8_t>(std::clamp(std::lround(value), 0L, 255L)); }
 
 uint8_t lerpByte(uint8_t from, uint8_t to, float t) {
   return t == 1.0f ? to : clampByte(static_cast<float>(from) + (static_cast<float>(to) - from) * t);

@@ -82,8 +82,8 @@ Action* ActionManager::getActionByTag(int tag, Node* target) const {
 unsigned ActionManager::numberOfRunningActionsInTarget(Node* target) const {
   const Entry* entry = find(target);
   if (!entry) return 0;
-  return static_cast<unsigned>(std::count_if(entry->actions.begin(), entry->actions.end(),
-                                             [](Action* a) { return a != nullptr; }));
+  return static_cast<unsigned>(
+      std::count_if(entry->actions.begin(), entry->actions.end(), [](Action* a) { return a != nullptr; }));
 }
 
 void ActionManager::pauseTarget(Node* target) {

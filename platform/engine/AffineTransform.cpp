@@ -11,8 +11,8 @@ AffineTransform AffineTransform::rotationClockwise(float degrees) {
 }
 
 AffineTransform AffineTransform::after(const AffineTransform& f) const {
-  return {a * f.a + c * f.b,       b * f.a + d * f.b,       a * f.c + c * f.d,
-          b * f.c + d * f.d,       a * f.tx + c * f.ty + tx, b * f.tx + d * f.ty + ty};
+  return {a * f.a + c * f.b, b * f.a + d * f.b,        a * f.c + c * f.d,
+          b * f.c + d * f.d, a * f.tx + c * f.ty + tx, b * f.tx + d * f.ty + ty};
 }
 
 AffineTransform AffineTransform::inverse() const {
@@ -23,8 +23,8 @@ AffineTransform AffineTransform::inverse() const {
 }
 
 Rect AffineTransform::apply(const Rect& r) const {
-  Point p[4] = {apply(Point{r.minX(), r.minY()}), apply(Point{r.maxX(), r.minY()}),
-                apply(Point{r.minX(), r.maxY()}), apply(Point{r.maxX(), r.maxY()})};
+  Point p[4] = {apply(Point{r.minX(), r.minY()}), apply(Point{r.maxX(), r.minY()}), apply(Point{r.minX(), r.maxY()}),
+                apply(Point{r.maxX(), r.maxY()})};
   float minX = p[0].x, maxX = p[0].x, minY = p[0].y, maxY = p[0].y;
   for (const auto& q : p) {
     minX = std::min(minX, q.x);

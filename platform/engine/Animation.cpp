@@ -10,9 +10,7 @@
 
 // Animation
 
-Animation* Animation::create() {
-  return autoreleased(new Animation());
-}
+Animation* Animation::create() { return autoreleased(new Animation()); }
 
 Animation* Animation::create(const std::vector<SpriteFrame*>& frames, float delayPerUnit) {
   Animation* animation = create();

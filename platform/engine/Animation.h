@@ -68,5 +68,5 @@ class Animate : public ActionInterval {
   Sprite* sprite_ = nullptr;
   SpriteFrame* originalFrame_ = nullptr;
   unsigned loops_ = 1;  // the animation's loop count when this action was made
-  long shown_ = -1;  // index of the frame last set
+  long shown_ = -1;     // index of the frame last set
 };

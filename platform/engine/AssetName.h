@@ -16,8 +16,10 @@ inline bool isConfinedAssetName(const std::string& name, const std::string& sour
     size_t end = name.find('/', start);
     if (end == std::string::npos) end = name.size();
     const std::string part = name.substr(start, end - start);
-    if (part == "..") confined = --depth >= 0;
-    else if (!part.empty() && part != ".") ++depth;
+    if (part == "..")
+      confined = --depth >= 0;
+    else if (!part.empty() && part != ".")
+      ++depth;
     start = end + 1;
   }
   if (!confined)

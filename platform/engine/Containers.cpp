@@ -1,6 +1,6 @@
+#include <strings.h>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 
 #include "Autoreleased.h"
 #include "IntegerObject.h"
@@ -8,9 +8,7 @@
 #include "ObjectDictionary.h"
 #include "StringObject.h"
 
-StringObject* StringObject::create(std::string text) {
-  return autoreleased(new StringObject(std::move(text)));
-}
+StringObject* StringObject::create(std::string text) { return autoreleased(new StringObject(std::move(text))); }
 
 int StringObject::intValue() const { return std::atoi(text_.c_str()); }
 
@@ -21,13 +19,9 @@ bool StringObject::boolValue() const {
   return std::atof(text_.c_str()) != 0.0;
 }
 
-IntegerObject* IntegerObject::create(int value) {
-  return autoreleased(new IntegerObject(value));
-}
+IntegerObject* IntegerObject::create(int value) { return autoreleased(new IntegerObject(value)); }
 
-ObjectArray* ObjectArray::create() {
-  return autoreleased(new ObjectArray());
-}
+ObjectArray* ObjectArray::create() { return autoreleased(new ObjectArray()); }
 
 ObjectArray::~ObjectArray() { removeAllObjects(); }
 
@@ -44,9 +38,7 @@ void ObjectArray::insertObject(RefCounted* object, size_t index) {
   items_.insert(items_.begin() + static_cast<long>(index), object);
 }
 
-RefCounted* ObjectArray::objectAtIndex(size_t index) const {
-  return index < items_.size() ? items_[index] : nullptr;
-}
+RefCounted* ObjectArray::objectAtIndex(size_t index) const { return index < items_.size() ? items_[index] : nullptr; }
 
 RefCounted* ObjectArray::lastObject() const { return items_.empty() ? nullptr : items_.back(); }
 
@@ -89,9 +81,7 @@ void ObjectArray::replaceObjectAtIndex(size_t index, RefCounted* object) {
   items_[index] = object;
 }
 
-ObjectDictionary* ObjectDictionary::create() {
-  return autoreleased(new ObjectDictionary());
-}
+ObjectDictionary* ObjectDictionary::create() { return autoreleased(new ObjectDictionary()); }
 
 ObjectDictionary::~ObjectDictionary() { removeAllObjects(); }
 

@@ -102,10 +102,6 @@ void Director::purgeCachedData() {
 
 void GLView::setDesignResolutionSize(float width, float height, ResolutionPolicy) { design_ = Size(width, height); }
 
-Point GLView::viewToDesign(Point pixels) const {
-  return {pixels.x / scaleX(), (frame_.height - pixels.y) / scaleY()};
-}
+Point GLView::viewToDesign(Point pixels) const { return {pixels.x / scaleX(), (frame_.height - pixels.y) / scaleY()}; }
 
-Point GLView::designToView(Point design) const {
-  return {design.x * scaleX(), frame_.height - design.y * scaleY()};
-}
+Point GLView::designToView(Point design) const { return {design.x * scaleX(), frame_.height - design.y * scaleY()}; }

@@ -34,7 +34,8 @@ void DrawNode::addFan(Point center, float radius, float from, float to, const Co
   }
 }
 
-void DrawNode::drawPolygon(const Point* points, int count, const Color4& fill, float borderWidth, const Color4& border) {
+void DrawNode::drawPolygon(const Point* points, int count, const Color4& fill, float borderWidth,
+                           const Color4& border) {
   if (!points || count < 3) return;
   if (fill.a > 0)
     for (int i = 1; i + 1 < count; ++i) addTriangle(points[0], points[i], points[i + 1], fill);
@@ -86,7 +87,7 @@ void DrawNode::draw(Renderer& renderer, const AffineTransform& toWorld, float op
     Point p = toWorld.apply(Point{v.x, v.y});
     v.x = p.x;
     v.y = p.y;
-    v.color.a = static_cast<uint8_t>(v.color.a * alpha + 0.5f);
+    v.color.a = static_cast<uint8_t>(std::lround(v.color.a * alpha));
     scratch_[i] = v;
   }
   renderer.drawTriangles(nullptr, scratch_.data(), static_cast<int>(scratch_.size()), blend_);

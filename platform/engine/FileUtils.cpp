@@ -36,7 +36,7 @@ std::string absoluteFolder(const std::string& folder) {
 }
 
 /// The nearest folder above `start` holding share/orvelle, or "".
-std::string shareFolderAbove(std::filesystem::path start) {
+std::string shareFolderAbove(const std::filesystem::path& start) {
   std::error_code ignored;
   for (std::filesystem::path folder = start.parent_path(); !folder.empty(); folder = folder.parent_path()) {
     std::filesystem::path candidate = folder / "share" / "orvelle";

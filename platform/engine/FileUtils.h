@@ -6,9 +6,10 @@
 
 /// Asset lookup through search paths, whole-file reads and the writable directory.
 ///
-/// The asset root is $ORVELLE_ASSETS when set, else the checkout's assets/ folder; every asset is
-/// found by its bare name in the root and its subfolders levels, sheets, pics, sounds, particles,
-/// fonts and tables (first match wins). Absolute paths are used as they are.
+/// The asset root is $ORVELLE_ASSETS when set, else assetsBesideProgram(); every asset is found by
+/// its bare name in the root and its subfolders levels, sheets, pics, sounds, particles, fonts and
+/// tables (first match wins). Absolute paths are used as they are. Folders given as relative paths
+/// are made absolute (from the working folder) when they are set, so every found path is absolute.
 class FileUtils {
  public:
   FileUtils();
@@ -51,6 +52,12 @@ class FileUtils {
   std::string writable_;
   std::function<void(const std::string&)> fetcher_;
 };
+
+/// The nearest share/orvelle folder above the program (the executable, or the shared library that
+/// holds the engine): `<prefix>/share/orvelle` of an installed `<prefix>/bin/orvelle`, and in a
+/// build folder the link `<build>/share/orvelle` to the checkout's assets/ that CMake makes.
+/// "" when there is none.
+std::string assetsBesideProgram();
 
 /// Creates a folder and its parents; false (logged) when that fails.
 bool makeDirectories(const std::string& folder);

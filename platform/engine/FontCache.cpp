@@ -30,7 +30,8 @@ bool hasFontExtension(const std::string& name) {
 }
 
 bool isCollection(const std::string& file) {
-  return file.size() > 4 && (file.compare(file.size() - 4, 4, ".ttc") == 0 || file.compare(file.size() - 4, 4, ".TTC") == 0);
+  return file.size() > 4 &&
+         (file.compare(file.size() - 4, 4, ".ttc") == 0 || file.compare(file.size() - 4, 4, ".TTC") == 0);
 }
 
 // The best scalable face fontconfig has for the pattern ("Noto Sans CJK JP:style=Bold", "sans").
@@ -274,8 +275,10 @@ void wrapParagraph(TTF_Font* font, std::string rest, int wrap, std::vector<std::
     size_t lo = 1, hi = cuts.size() - 1;
     while (lo < hi) {
       size_t mid = (lo + hi + 1) / 2;
-      if (lineWidth(font, rest.substr(0, cuts[mid])) <= wrap) lo = mid;
-      else hi = mid - 1;
+      if (lineWidth(font, rest.substr(0, cuts[mid])) <= wrap)
+        lo = mid;
+      else
+        hi = mid - 1;
     }
     size_t bytes = cuts[lo];
     if (bytes < rest.size() && rest[bytes] != ' ') {
@@ -303,8 +306,10 @@ TextLayout FontCache::layout(const std::string& fontName, float size, const std:
     size_t end = text.find('\n', start);
     std::string paragraph = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
     if (!paragraph.empty() && paragraph.back() == '\r') paragraph.pop_back();
-    if (wrapWidth > 0 && out.font) wrapParagraph(out.font, paragraph, wrapWidth, out.lines);
-    else out.lines.push_back(paragraph);
+    if (wrapWidth > 0 && out.font)
+      wrapParagraph(out.font, paragraph, wrapWidth, out.lines);
+    else
+      out.lines.push_back(paragraph);
     if (end == std::string::npos) break;
     start = end + 1;
   }

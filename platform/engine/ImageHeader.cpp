@@ -9,7 +9,8 @@ namespace {
 constexpr uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 
 uint32_t bigEndian32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 | p[3];
+  return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 |
+         p[3];
 }
 uint32_t bigEndian16(const uint8_t* p) { return static_cast<uint32_t>(p[0]) << 8 | p[1]; }
 
@@ -69,7 +70,7 @@ std::optional<ImageHeader> readHeader(Reader& in) {
       if (!in.next(marker, 2) || marker[0] != 0xff) return std::nullopt;
       while (marker[1] == 0xff)  // fill bytes
         if (!in.next(marker + 1, 1)) return std::nullopt;
-      if (marker[1] == 0xd9 || marker[1] == 0xda) return std::nullopt;  // end or scan before a frame
+      if (marker[1] == 0xd9 || marker[1] == 0xda) return std::nullopt;              // end or scan before a frame
       if (marker[1] == 0x01 || (marker[1] >= 0xd0 && marker[1] <= 0xd7)) continue;  // no length
       uint8_t length[2];
       if (!in.next(length, 2)) return std::nullopt;

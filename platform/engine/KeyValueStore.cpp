@@ -41,10 +41,14 @@ bool decodeFloat(const Json::Value& v, float& out) {
   }
   if (!v.isString()) return false;
   const std::string& text = v.asString();
-  if (text == "nan") out = std::numeric_limits<float>::quiet_NaN();
-  else if (text == "inf") out = kInfinity;
-  else if (text == "-inf") out = -kInfinity;
-  else return false;
+  if (text == "nan")
+    out = std::numeric_limits<float>::quiet_NaN();
+  else if (text == "inf")
+    out = kInfinity;
+  else if (text == "-inf")
+    out = -kInfinity;
+  else
+    return false;
   return true;
 }
 
@@ -68,20 +72,29 @@ std::string decodeMember(const Json::Value& member, KeyValueStore::Value& out) {
   if (!member.isObject() || member.size() != 1) return "not one typed value";
   const std::string type = member.getMemberNames().front();
   const Json::Value& v = member[type];
-  if (type == "bool" && v.isBool()) out = v.asBool();
-  else if (int i = 0; type == "int" && decodeInt(v, i)) out = i;
-  else if (float f = 0; type == "float" && decodeFloat(v, f)) out = f;
-  else if (type == "string" && v.isString()) out = v.asString();
-  else return "not a valid " + type.substr(0, 16);
+  if (type == "bool" && v.isBool())
+    out = v.asBool();
+  else if (int i = 0; type == "int" && decodeInt(v, i))
+    out = i;
+  else if (float f = 0; type == "float" && decodeFloat(v, f))
+    out = f;
+  else if (type == "string" && v.isString())
+    out = v.asString();
+  else
+    return "not a valid " + type.substr(0, 16);
   return "";
 }
 
 Json::Value encode(const KeyValueStore::Value& value) {
   Json::Value out(Json::objectValue);
-  if (auto* b = std::get_if<bool>(&value)) out["bool"] = *b;
-  else if (auto* i = std::get_if<int>(&value)) out["int"] = *i;
-  else if (auto* f = std::get_if<float>(&value)) out["float"] = encodeFloat(*f);
-  else out["string"] = std::get<std::string>(value);
+  if (auto* b = std::get_if<bool>(&value))
+    out["bool"] = *b;
+  else if (auto* i = std::get_if<int>(&value))
+    out["int"] = *i;
+  else if (auto* f = std::get_if<float>(&value))
+    out["float"] = encodeFloat(*f);
+  else
+    out["string"] = std::get<std::string>(value);
   return out;
 }
 
@@ -187,8 +200,10 @@ bool KeyValueStore::parse(const std::string& text, std::map<std::string, Value>&
   for (const auto& key : root->getMemberNames()) {
     Value value;
     std::string problem = decodeMember((*root)[key], value);
-    if (problem.empty()) values[key] = std::move(value);
-    else if (dropped) dropped->push_back("\"" + key.substr(0, 64) + "\": " + problem);
+    if (problem.empty())
+      values[key] = std::move(value);
+    else if (dropped)
+      dropped->push_back("\"" + key.substr(0, 64) + "\": " + problem);
   }
   out = std::move(values);
   return true;
@@ -205,16 +220,13 @@ void KeyValueStore::load() {
   if (path_.empty()) return;
   std::string text, error;
   switch (readWhole(path_, text, error)) {
-    case ReadResult::Missing:
-      break;  // first run: no save yet
+    case ReadResult::Missing: break;  // first run: no save yet
     case ReadResult::Failed:
       logMessage(LogLevel::Error, "store", "cannot read the save file %s: %s; playing on with defaults", path_.c_str(),
                  error.c_str());
       refuseWrites("the save file " + path_ + " cannot be read (" + error + ") and is left as it is");
       return;
-    case ReadResult::TooLarge:
-      moveDamagedFileAside();
-      break;
+    case ReadResult::TooLarge: moveDamagedFileAside(); break;
     case ReadResult::Read: {
       std::vector<std::string> dropped;
       if (!parse(text, values_, &dropped)) {
@@ -248,18 +260,21 @@ void KeyValueStore::moveDamagedFileAside() {
     if (name.rfind(prefix, 0) != 0) continue;
     const std::string rest = name.substr(prefix.size());
     long n = 0;
-    if (rest.empty()) n = 0;  // the unnumbered copy of earlier versions
+    if (rest.empty())
+      n = 0;  // the unnumbered copy of earlier versions
     else if (rest[0] == '.' && rest.size() > 1 && rest.find_first_not_of("0123456789", 1) == std::string::npos &&
              rest.size() < 12)
       n = std::stol(rest.substr(1));
-    else continue;
+    else
+      continue;
     highest = std::max(highest, n);
     copies.emplace_back(n, it->path());
   }
   const std::string aside = path_ + ".damaged." + std::to_string(highest + 1);
   if (fileOps.rename(path_.c_str(), aside.c_str()) != 0) {
     const std::string error = std::strerror(errno);
-    logMessage(LogLevel::Error, "store", "damaged save file %s cannot be moved aside: %s", path_.c_str(), error.c_str());
+    logMessage(LogLevel::Error, "store", "damaged save file %s cannot be moved aside: %s", path_.c_str(),
+               error.c_str());
     refuseWrites("the damaged save file " + path_ + " cannot be moved aside (" + error + ")");
     return;
   }

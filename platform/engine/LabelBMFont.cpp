@@ -42,7 +42,8 @@ void wrapLine(const BitmapFont& font, const Line& line, int width, std::vector<L
       if (isSpace(line[end])) lastSpace = end;
       ++end;
     }
-    if (end < line.size() && !isSpace(line[end]) && lastSpace != std::string::npos && lastSpace > start) end = lastSpace;
+    if (end < line.size() && !isSpace(line[end]) && lastSpace != std::string::npos && lastSpace > start)
+      end = lastSpace;
     Line piece(line.begin() + static_cast<long>(start), line.begin() + static_cast<long>(end));
     while (!piece.empty() && isSpace(piece.back())) piece.pop_back();
     out.push_back(piece);
@@ -60,7 +61,7 @@ LabelBMFont* LabelBMFont::create(const std::string& text, const std::string& fnt
 LabelBMFont* LabelBMFont::create(const std::string& text, const std::string& fntFile, float width,
                                  TextAlignment alignment) {
   return initAutoreleased(new LabelBMFont(),
-      [&](auto& label) { return label.initWithString(text, fntFile, width, alignment); });
+                          [&](auto& label) { return label.initWithString(text, fntFile, width, alignment); });
 }
 
 bool LabelBMFont::initWithString(const std::string& text, const std::string& fntFile, float width,
@@ -114,14 +115,18 @@ void LabelBMFont::rebuild() {
 
   std::vector<Line> paragraphs(1);
   for (uint32_t c : decodeUtf8(text_)) {
-    if (c == '\n') paragraphs.emplace_back();
-    else if (c != '\r') paragraphs.back().push_back(c);
+    if (c == '\n')
+      paragraphs.emplace_back();
+    else if (c != '\r')
+      paragraphs.back().push_back(c);
   }
   int wrap = width_ > 0 ? static_cast<int>(std::lround(width_ * scale)) : 0;
   std::vector<Line> lines;
   for (const Line& p : paragraphs) {
-    if (wrap > 0) wrapLine(font, p, wrap, lines);
-    else lines.push_back(p);
+    if (wrap > 0)
+      wrapLine(font, p, wrap, lines);
+    else
+      lines.push_back(p);
   }
   std::vector<int> widths;
   int widest = 0;

@@ -19,8 +19,7 @@ class LabelBMFont : public Node {
   /// A label of the text; null (logged) when the font file is missing or unreadable.
   static LabelBMFont* create(const std::string& text, const std::string& fntFile);
   /// A label wrapped to `width` points (0: no wrapping), lines aligned within the label.
-  static LabelBMFont* create(const std::string& text, const std::string& fntFile, float width,
-                             TextAlignment alignment);
+  static LabelBMFont* create(const std::string& text, const std::string& fntFile, float width, TextAlignment alignment);
   bool initWithString(const std::string& text, const std::string& fntFile, float width, TextAlignment alignment);
 
   void setString(const std::string& text);

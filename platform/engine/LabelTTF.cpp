@@ -23,7 +23,9 @@ struct Mask {
   int w = 0, h = 0;
   std::vector<float> a;
   Mask(int width, int height) : w(width), h(height), a(static_cast<size_t>(width) * height, 0.0f) {}
-  float at(int x, int y) const { return (x < 0 || y < 0 || x >= w || y >= h) ? 0.0f : a[static_cast<size_t>(y) * w + x]; }
+  float at(int x, int y) const {
+    return (x < 0 || y < 0 || x >= w || y >= h) ? 0.0f : a[static_cast<size_t>(y) * w + x];
+  }
   float& ref(int x, int y) { return a[static_cast<size_t>(y) * w + x]; }
 };
 
@@ -88,7 +90,8 @@ float inkMiddle(const TextLayout& layout) {
   const std::string& first = layout.lines.front();
   for (uint32_t cp : decodeUtf8(first)) {
     int minx, maxx, miny, maxy, advance;
-    if (TTF_GlyphMetrics32(layout.font, cp, &minx, &maxx, &miny, &maxy, &advance) == 0) tallest = std::max(tallest, maxy);
+    if (TTF_GlyphMetrics32(layout.font, cp, &minx, &maxx, &miny, &maxy, &advance) == 0)
+      tallest = std::max(tallest, maxy);
   }
   if (tallest <= 0) return 0;
   const float top = static_cast<float>(ascent - tallest);
@@ -96,17 +99,18 @@ float inkMiddle(const TextLayout& layout) {
   return (top + baseline) / 2;
 }
 
-uint8_t toByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+uint8_t toByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 }  // namespace
 
 LabelTTF* LabelTTF::create(const std::string& text, const std::string& fontName, float fontSize) {
   return create(text, fontName, fontSize, Size(), TextAlignment::Center, VerticalTextAlignment::Top);
 }
 
-LabelTTF* LabelTTF::create(const std::string& text, const std::string& fontName, float fontSize,
-                           const Size& dimensions, TextAlignment hAlignment, VerticalTextAlignment vAlignment) {
-  return initAutoreleased(new LabelTTF(),
-      [&](auto& label) { return label.initWithString(text, fontName, fontSize, dimensions, hAlignment, vAlignment); });
+LabelTTF* LabelTTF::create(const std::string& text, const std::string& fontName, float fontSize, const Size& dimensions,
+                           TextAlignment hAlignment, VerticalTextAlignment vAlignment) {
+  return initAutoreleased(new LabelTTF(), [&](auto& label) {
+    return label.initWithString(text, fontName, fontSize, dimensions, hAlignment, vAlignment);
+  });
 }
 
 bool LabelTTF::initWithString(const std::string& text, const std::string& fontName, float fontSize,
@@ -126,7 +130,8 @@ void LabelTTF::relayout() {
   float scale = contentScale();
   int wrap = dimensions_.width > 0 ? static_cast<int>(std::lround(dimensions_.width * scale)) : 0;
   TextLayout layout = Engine::get().fonts().layout(fontName_, fontSize_, text_, wrap);
-  if (!layout.font) logMessage(LogLevel::Error, "label", "no font to show \"%s\" in %s", text_.c_str(), fontName_.c_str());
+  if (!layout.font)
+    logMessage(LogLevel::Error, "label", "no font to show \"%s\" in %s", text_.c_str(), fontName_.c_str());
   lines_ = layout.lines.size();
   float w = dimensions_.width > 0 ? dimensions_.width : layout.width / scale;
   float h = dimensions_.height > 0 ? dimensions_.height : layout.height() / scale;
@@ -182,8 +187,10 @@ void LabelTTF::setHorizontalAlignment(TextAlignment alignment) {
 void LabelTTF::setVerticalAlignment(VerticalTextAlignment alignment) {
   if (alignment == vAlignment_) return;
   vAlignment_ = alignment;
-  if (inkCentred_) relayout();  // the ink's place in the box moves
-  else changed();
+  if (inkCentred_)
+    relayout();  // the ink's place in the box moves
+  else
+    changed();
 }
 
 void LabelTTF::setFontFillColor(const Color3& color) {
@@ -263,7 +270,9 @@ void LabelTTF::renderIfNeeded() {
     SDL_FreeSurface(raw);
     if (!rgba) continue;
     int lineW = rgba->w;
-    int left = hAlignment_ == TextAlignment::Left ? 0 : hAlignment_ == TextAlignment::Center ? (boxW - lineW) / 2 : boxW - lineW;
+    int left = hAlignment_ == TextAlignment::Left     ? 0
+               : hAlignment_ == TextAlignment::Center ? (boxW - lineW) / 2
+                                                      : boxW - lineW;
     int x0 = pad + left, y0 = pad + top + static_cast<int>(i) * layout.lineSkip;
     SDL_LockSurface(rgba);
     for (int y = 0; y < rgba->h; ++y) {
@@ -326,7 +335,7 @@ void LabelTTF::draw(Renderer& renderer, const AffineTransform& toWorld, float op
   if (!renderer.presentsPixels()) return;
   renderIfNeeded();
   if (!texture_ || rect_.size.width <= 0 || rect_.size.height <= 0) return;
-  Color4 c{color_.r, color_.g, color_.b, static_cast<uint8_t>(opacity_ * opacity + 0.5f)};
+  Color4 c{color_.r, color_.g, color_.b, static_cast<uint8_t>(std::lround(opacity_ * opacity))};
   if (c.a == 0) return;
   float x0 = imageBox_.minX(), x1 = imageBox_.maxX();
   float y0 = imageBox_.minY() + inkShift_, y1 = imageBox_.maxY() + inkShift_;

@@ -17,9 +17,8 @@ class LabelTTF : public Sprite {
   /// shows nothing (its size is then 0 × 0).
   static LabelTTF* create(const std::string& text, const std::string& fontName, float fontSize);
   /// A label in a box (width 0: no wrapping; height 0: as high as the text), aligned in it.
-  static LabelTTF* create(const std::string& text, const std::string& fontName, float fontSize,
-                          const Size& dimensions, TextAlignment hAlignment,
-                          VerticalTextAlignment vAlignment = VerticalTextAlignment::Top);
+  static LabelTTF* create(const std::string& text, const std::string& fontName, float fontSize, const Size& dimensions,
+                          TextAlignment hAlignment, VerticalTextAlignment vAlignment = VerticalTextAlignment::Top);
   bool initWithString(const std::string& text, const std::string& fontName, float fontSize, const Size& dimensions,
                       TextAlignment hAlignment, VerticalTextAlignment vAlignment);
 

@@ -15,8 +15,7 @@ enum class LogLevel { Debug, Info, Warning, Error };
 std::optional<LogLevel> logLevelNamed(const std::string& name);
 
 /// Writes one line "[module] level: text" to the sink (stderr by default, filtered as above).
-void logMessage(LogLevel level, const char* module, const char* format, ...)
-    __attribute__((format(printf, 3, 4)));
+void logMessage(LogLevel level, const char* module, const char* format, ...) __attribute__((format(printf, 3, 4)));
 
 /// Reports a broken assumption: logs the message, then function and line; execution goes on.
 void assertFailed(const char* message, const char* function, int line);

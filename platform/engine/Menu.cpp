@@ -38,7 +38,7 @@ Rect MenuItem::rect() const { return boundingBox(); }
 MenuItemSprite* MenuItemSprite::create(Node* normal, Node* selected, Node* disabled, RefCounted* target,
                                        SelectorObject selector) {
   return initAutoreleased(new MenuItemSprite(),
-      [&](auto& item) { return item.initWithNodes(normal, selected, disabled, target, selector); });
+                          [&](auto& item) { return item.initWithNodes(normal, selected, disabled, target, selector); });
 }
 
 bool MenuItemSprite::initWithNodes(Node* normal, Node* selected, Node* disabled, RefCounted* target,
@@ -83,8 +83,10 @@ void MenuItemSprite::setDisabledImage(Node* image) {
 
 void MenuItemSprite::updateImages() {
   Node* shown = normal_;
-  if (!enabled_ && disabled_) shown = disabled_;
-  else if (enabled_ && selected_ && selectedImage_) shown = selectedImage_;
+  if (!enabled_ && disabled_)
+    shown = disabled_;
+  else if (enabled_ && selected_ && selectedImage_)
+    shown = selectedImage_;
   for (Node* image : {normal_, selectedImage_, disabled_})
     if (image) image->setVisible(image == shown);
 }
@@ -128,7 +130,7 @@ MenuItemImage* MenuItemImage::create(const std::string& normalFile, const std::s
   Sprite* selected = selectedFile.empty() ? nullptr : Sprite::create(selectedFile);
   Sprite* disabled = disabledFile.empty() ? nullptr : Sprite::create(disabledFile);
   return initAutoreleased(new MenuItemImage(),
-      [&](auto& item) { return item.initWithNodes(normal, selected, disabled, target, selector); });
+                          [&](auto& item) { return item.initWithNodes(normal, selected, disabled, target, selector); });
 }
 
 // MenuItemLabel

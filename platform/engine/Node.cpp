@@ -132,8 +132,10 @@ void Node::reorderChild(Node* child, int zOrder) {
 }
 
 void Node::setZOrder(int z) {
-  if (parent_) parent_->reorderChild(this, z);
-  else zOrder_ = z;
+  if (parent_)
+    parent_->reorderChild(this, z);
+  else
+    zOrder_ = z;
 }
 
 void Node::onEnter() {
@@ -209,7 +211,8 @@ unsigned Node::numberOfRunningActions() const {
 }
 
 void Node::scheduleUpdate() {
-  Engine::get().scheduler().scheduleUpdate(this, 0, [this](float dt) { update(dt); }, !running_);
+  Engine::get().scheduler().scheduleUpdate(
+      this, 0, [this](float dt) { update(dt); }, !running_);
 }
 
 void Node::unscheduleUpdate() { Engine::get().scheduler().unscheduleUpdate(this); }

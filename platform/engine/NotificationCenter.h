@@ -13,8 +13,7 @@ class NotificationCenter {
  public:
   /// Adds an observer; `sender` filters by the posted object (null: any). A second identical
   /// registration (same target and name) is ignored.
-  void addObserver(RefCounted* target, SelectorObject selector, const std::string& name,
-                   RefCounted* sender = nullptr);
+  void addObserver(RefCounted* target, SelectorObject selector, const std::string& name, RefCounted* sender = nullptr);
   void removeObserver(RefCounted* target, const std::string& name);
   /// Removes every observer of the target; returns how many.
   int removeAllObservers(RefCounted* target);

@@ -83,7 +83,7 @@ Color4F color(const PlistDict& d, const std::string& prefix, const Color4F& fall
 
 float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
-uint8_t toByte(float v) { return static_cast<uint8_t>(clamp01(v) * 255.0f + 0.5f); }
+uint8_t toByte(float v) { return static_cast<uint8_t>(std::lround(clamp01(v) * 255.0f)); }
 
 std::string baseName(const std::string& path) {
   auto slash = path.rfind('/');
@@ -131,8 +131,8 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
                static_cast<double>(maxParticles), maxParticles > 0 ? kMaxTotalParticles : 0);
   }
   const int total = maxParticles > kMaxTotalParticles ? kMaxTotalParticles
-                    : maxParticles >= 0                ? static_cast<int>(maxParticles)
-                                                       : 0;
+                    : maxParticles >= 0               ? static_cast<int>(maxParticles)
+                                                      : 0;
   if (!initWithTotalParticles(total)) return false;
 
   duration_ = number(d, "duration", kDurationInfinity);
@@ -178,8 +178,10 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
   // not premultiplied, so source GL_ONE with GL_ONE_MINUS_SRC_ALPHA is drawn as plain alpha too).
   blend_ = std::trunc(destination) == 1 ? BlendMode::Additive : BlendMode::Alpha;
 
-  if (d.count("emissionRate")) emissionRate_ = number(d, "emissionRate");
-  else emissionRate_ = life_ > 0 ? totalParticles_ / life_ : 0;
+  if (d.count("emissionRate"))
+    emissionRate_ = number(d, "emissionRate");
+  else
+    emissionRate_ = life_ > 0 ? totalParticles_ / life_ : 0;
 
   std::string image = text(d, "textureFileName");
   if (!image.empty()) {
@@ -196,7 +198,8 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
       }
     }
     if (!texture) texture = cache.addImage(baseName(image));
-    if (!texture) logMessage(LogLevel::Warning, "particles", "%s: texture %s not found", plistFile.c_str(), image.c_str());
+    if (!texture)
+      logMessage(LogLevel::Warning, "particles", "%s: texture %s not found", plistFile.c_str(), image.c_str());
     setTexture(texture);
   } else if (d.count("textureImageData")) {
     logMessage(LogLevel::Warning, "particles", "%s: embedded texture data is not supported; use textureFileName",
@@ -249,8 +252,10 @@ void ParticleSystem::addParticle() {
   Particle p;
   p.timeToLive = std::max(0.0f, life_ + lifeVar_ * var());
   p.pos = Point(posVar_.x * var(), posVar_.y * var());
-  if (positionType_ == PositionType::Free) p.startPos = convertToWorldSpace(Point(0, 0));
-  else if (positionType_ == PositionType::Relative) p.startPos = position_;
+  if (positionType_ == PositionType::Free)
+    p.startPos = convertToWorldSpace(Point(0, 0));
+  else if (positionType_ == PositionType::Relative)
+    p.startPos = position_;
   float perSecond = p.timeToLive > 0 ? 1.0f / p.timeToLive : 0.0f;
 
   Color4F start{clamp01(startColor_.r + startColorVar_.r * var()), clamp01(startColor_.g + startColorVar_.g * var()),
@@ -360,8 +365,10 @@ void ParticleSystem::draw(Renderer& renderer, const AffineTransform& toWorld, fl
   for (const Particle& p : particles_) {
     if (p.size <= 0) continue;
     Point shift;
-    if (positionType_ == PositionType::Free) shift = p.startPos - origin;
-    else if (positionType_ == PositionType::Relative) shift = linear(parentToWorld, p.startPos - position_);
+    if (positionType_ == PositionType::Free)
+      shift = p.startPos - origin;
+    else if (positionType_ == PositionType::Relative)
+      shift = linear(parentToWorld, p.startPos - position_);
     float half = p.size / 2;
     float c = std::cos(p.rotation * kDegToRad), s = std::sin(p.rotation * kDegToRad);
     // Corners turned clockwise by the particle's rotation.
@@ -369,7 +376,8 @@ void ParticleSystem::draw(Renderer& renderer, const AffineTransform& toWorld, fl
       Point q = p.pos + Point(x * c + y * s, -x * s + y * c);
       return toWorld.apply(q) + shift;
     };
-    Color4 col{static_cast<uint8_t>(toByte(p.color.r) * color_.r / 255), static_cast<uint8_t>(toByte(p.color.g) * color_.g / 255),
+    Color4 col{static_cast<uint8_t>(toByte(p.color.r) * color_.r / 255),
+               static_cast<uint8_t>(toByte(p.color.g) * color_.g / 255),
                static_cast<uint8_t>(toByte(p.color.b) * color_.b / 255), toByte(p.color.a * alpha)};
     Point bl = corner(-half, -half), br = corner(half, -half), tl = corner(-half, half), tr = corner(half, half);
     vertices_.push_back({bl.x, bl.y, col, 0, 1});

@@ -146,7 +146,7 @@ std::vector<Vertex> ProgressTimer::coveredTriangles() const {
 void ProgressTimer::draw(Renderer& renderer, const AffineTransform& toWorld, float opacity) {
   if (!sprite_ || !sprite_->getTexture()) return;
   Color3 c = sprite_->getColor();
-  auto alpha = static_cast<uint8_t>(sprite_->getOpacity() * opacity + 0.5f);
+  auto alpha = static_cast<uint8_t>(std::lround(sprite_->getOpacity() * opacity));
   if (alpha == 0) return;
   scratch_ = coveredTriangles();
   if (scratch_.empty()) return;
@@ -172,8 +172,10 @@ ProgressTo* ProgressTo::create(float duration, float percentage) {
 
 void ProgressTo::startWithTarget(Node* target) {
   ActionInterval::startWithTarget(target);
-  if (auto* timer = dynamic_cast<ProgressTimer*>(target)) from_ = timer->getPercentage();
-  else logMessage(LogLevel::Warning, "action", "ProgressTo runs on a node that is not a progress timer");
+  if (auto* timer = dynamic_cast<ProgressTimer*>(target))
+    from_ = timer->getPercentage();
+  else
+    logMessage(LogLevel::Warning, "action", "ProgressTo runs on a node that is not a progress timer");
 }
 
 void ProgressTo::update(float t) {

@@ -30,6 +30,9 @@ using SelectorVoid = void (RefCounted::*)();
 using SelectorFloat = void (RefCounted::*)(float);
 using SelectorObject = void (RefCounted::*)(RefCounted*);
 
+// The member-function name cannot be parenthesised after "&".
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define selector_void(f) static_cast<SelectorVoid>(&f)
 #define selector_float(f) static_cast<SelectorFloat>(&f)
 #define selector_object(f) static_cast<SelectorObject>(&f)
+// NOLINTEND(bugprone-macro-parentheses)

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 
 #include "Autoreleased.h"
 #include "Director.h"
@@ -44,8 +45,10 @@ void Layer::setTouchEnabled(bool enabled) {
   if (enabled == touchEnabled_) return;
   touchEnabled_ = enabled;
   if (!running_) return;
-  if (enabled) registerWithTouchDispatcher();
-  else Engine::get().touch().removeDelegate(this);
+  if (enabled)
+    registerWithTouchDispatcher();
+  else
+    Engine::get().touch().removeDelegate(this);
 }
 
 void Layer::setTouchPriority(int priority) {
@@ -61,8 +64,10 @@ void Layer::setKeypadEnabled(bool enabled) {
   if (enabled == keypadEnabled_) return;
   keypadEnabled_ = enabled;
   if (!running_) return;
-  if (enabled) Engine::get().keypad().addDelegate(this);
-  else Engine::get().keypad().removeDelegate(this);
+  if (enabled)
+    Engine::get().keypad().addDelegate(this);
+  else
+    Engine::get().keypad().removeDelegate(this);
 }
 
 void Layer::onEnter() {
@@ -93,7 +98,7 @@ LayerColor* LayerColor::create(const Color4& color, float width, float height) {
 }
 
 void LayerColor::draw(Renderer& renderer, const AffineTransform& toWorld, float opacity) {
-  Color4 c{color_.r, color_.g, color_.b, static_cast<uint8_t>(opacity_ * opacity + 0.5f)};
+  Color4 c{color_.r, color_.g, color_.b, static_cast<uint8_t>(std::lround(opacity_ * opacity))};
   if (c.a == 0) return;
   float w = contentSize_.width, h = contentSize_.height;
   Point bl = toWorld.apply(Point{0, 0}), br = toWorld.apply(Point{w, 0});

@@ -1,5 +1,7 @@
 #include "Sprite.h"
 
+#include <cmath>
+
 #include "Autoreleased.h"
 #include "Director.h"
 #include "Engine.h"
@@ -9,9 +11,7 @@
 #include "Texture.h"
 #include "TextureCache.h"
 
-Sprite* Sprite::create() {
-  return autoreleased(new Sprite());
-}
+Sprite* Sprite::create() { return autoreleased(new Sprite()); }
 
 Sprite* Sprite::create(const std::string& imageFile) {
   Texture* texture = Engine::get().textures().addImage(imageFile);
@@ -98,7 +98,7 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& toWorld, float opac
   float v0 = rect_.minY() / th, v1 = rect_.maxY() / th;
   if (flipX_) std::swap(u0, u1);
   if (flipY_) std::swap(v0, v1);
-  Color4 c{color_.r, color_.g, color_.b, static_cast<uint8_t>(opacity_ * opacity + 0.5f)};
+  Color4 c{color_.r, color_.g, color_.b, static_cast<uint8_t>(std::lround(opacity_ * opacity))};
   if (c.a == 0) return;
   Point bl = toWorld.apply(Point{x0, y0});
   Point br = toWorld.apply(Point{x0 + w, y0});

@@ -7,9 +7,7 @@
 
 TouchDelegate::~TouchDelegate() = default;
 
-Touch* Touch::create(int id, Point location) {
-  return autoreleased(new Touch(id, location));
-}
+Touch* Touch::create(int id, Point location) { return autoreleased(new Touch(id, location)); }
 
 void TouchDispatcher::sortHandlers() {
   std::stable_sort(handlers_.begin(), handlers_.end(), [](const auto& a, const auto& b) {

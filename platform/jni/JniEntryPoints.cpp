@@ -39,8 +39,7 @@ JNIEXPORT void JNICALL Java_org_orvelle_game_OrvelleActivity_fbOnLoadedScores(JN
   if (QZFBUtil* social = QZFBUtil::sharedManager()) social->fbOnLoadedScores();
 }
 
-JNIEXPORT void JNICALL Java_org_orvelle_game_OrvelleActivity_fbOnLoadedRequests(JNIEnv* /*env*/,
-                                                                                jclass /*activity*/) {
+JNIEXPORT void JNICALL Java_org_orvelle_game_OrvelleActivity_fbOnLoadedRequests(JNIEnv* /*env*/, jclass /*activity*/) {
   if (QZFBUtil* social = QZFBUtil::sharedManager()) social->fbOnLoadedRequests();
 }
 

@@ -24,4 +24,3 @@ JNIEXPORT void JNICALL Java_org_orvelle_game_OrvelleActivity_fbOnLoadedFriendLis
 /// The player rated the app: the profile's isGameRated is set and saved at once.
 JNIEXPORT void JNICALL Java_org_orvelle_game_OrvelleActivity_appRated(JNIEnv* env, jclass activity);
 }
-

@@ -23,7 +23,8 @@ std::string javaStringToUtf8(JNIEnv* env, jstring text) {
     env->ExceptionClear();
     return "";
   }
-  std::string out = utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(units), static_cast<size_t>(length)));
+  std::string out =
+      utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(units), static_cast<size_t>(length)));
   env->ReleaseStringChars(text, units);
   return out;
 }

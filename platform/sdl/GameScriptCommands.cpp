@@ -21,7 +21,7 @@ namespace {
 
 constexpr int kDefaultPlayWait = 900;  // 15 s of frames: the ready pause and the board sliding in
 constexpr const char* kLevelEndState = "fsmGameEnd";
-constexpr int kFramesBetweenWords = 40;  // the found picture leaves, the next one flies in
+constexpr int kFramesBetweenWords = 40;                // the found picture leaves, the next one flies in
 constexpr const char* kPlayState = "fsmWaitForTouch";  // the board is shown and takes swipes
 
 /// A whole number in [min, max], or false.
@@ -51,9 +51,7 @@ GameBoard* runningGameBoard() {
   return nullptr;
 }
 
-bool inPlay(GameBoard* board) {
-  return board && board->getFSM() && board->getFSM()->isStateActive(kPlayState);
-}
+bool inPlay(GameBoard* board) { return board && board->getFSM() && board->getFSM()->isStateActive(kPlayState); }
 
 ObjectArray* shownWords(GameBoard* board) {
   Gallery* gallery = board ? board->getGallery() : nullptr;

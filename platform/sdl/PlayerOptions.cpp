@@ -87,14 +87,18 @@ PlayerOptions PlayerOptions::parse(int argc, const char* const* argv) {
     } else if (name == "--seed") {
       long seed = 0;
       if (value(text)) {
-        if (parseLong(text, seed)) options.seed = seed;
-        else options.error = "--seed needs a whole number, not \"" + text + "\"";
+        if (parseLong(text, seed))
+          options.seed = seed;
+        else
+          options.error = "--seed needs a whole number, not \"" + text + "\"";
       }
     } else if (name == "--frames") {
       long frames = 0;
       if (value(text)) {
-        if (parseLong(text, frames) && frames > 0 && frames <= INT_MAX) options.frames = static_cast<int>(frames);
-        else options.error = "--frames needs a positive whole number, not \"" + text + "\"";
+        if (parseLong(text, frames) && frames > 0 && frames <= INT_MAX)
+          options.frames = static_cast<int>(frames);
+        else
+          options.error = "--frames needs a positive whole number, not \"" + text + "\"";
       }
     } else {
       options.error = "unknown option \"" + arg + "\"";

@@ -7,10 +7,10 @@
 
 #include "Director.h"
 #include "Engine.h"
-#include "Layer.h"
-#include "Scene.h"
 #include "LabelBMFont.h"
 #include "LabelTTF.h"
+#include "Layer.h"
+#include "Scene.h"
 
 std::string nodeClassName(const Node* node) {
   if (!node) return "";

@@ -86,7 +86,8 @@ Script Script::load(const std::string& path, const std::set<std::string>& extra)
   in.read(text.data(), static_cast<std::streamsize>(text.size()));
   if (in.bad()) return refused("cannot read the script");
   text.resize(static_cast<size_t>(in.gcount()));
-  if (text.size() > kMaxBytes) return refused("longer than " + std::to_string(kMaxBytes / 1024) + " KiB, so not a script");
+  if (text.size() > kMaxBytes)
+    return refused("longer than " + std::to_string(kMaxBytes / 1024) + " KiB, so not a script");
   return parse(text, path, extra);
 }
 
@@ -111,9 +112,7 @@ Script Script::parse(const std::string& text, const std::string& name, const std
     cmd.line = number;
     const std::string& verb = w[0];
     const size_t args = w.size() - 1;
-    auto point = [&](size_t first, Point& out) {
-      return toFloat(w[first], out.x) && toFloat(w[first + 1], out.y);
-    };
+    auto point = [&](size_t first, Point& out) { return toFloat(w[first], out.x) && toFloat(w[first + 1], out.y); };
     if (verb == "wait") {
       if (args != 1) return fail("wait takes one count: frames (wait 30) or seconds (wait 0.5s)");
       cmd.kind = Kind::Wait;

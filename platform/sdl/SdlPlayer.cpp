@@ -71,9 +71,12 @@ bool isWholePng(const std::string& path, const SDL_Rect& frame) {
 std::string oneLine(const std::string& text) {
   std::string out;
   for (char c : text) {
-    if (c == '\n') out += "\\n";
-    else if (c == '\t') out += "\\t";
-    else out += c;
+    if (c == '\n')
+      out += "\\n";
+    else if (c == '\t')
+      out += "\\t";
+    else
+      out += c;
   }
   return out;
 }
@@ -253,15 +256,11 @@ Point SdlPlayer::mouseToDesign(int x, int y) const {
 
 void SdlPlayer::handleEvent(const SDL_Event& event) {
   switch (event.type) {
-    case SDL_QUIT:
-      requestQuit();
-      break;
+    case SDL_QUIT: requestQuit(); break;
     case SDL_WINDOWEVENT:
       if (window_ && event.window.windowID != SDL_GetWindowID(window_)) break;
       switch (event.window.event) {
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-          updateFrameSize();
-          break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED: updateFrameSize(); break;
         case SDL_WINDOWEVENT_MINIMIZED:
           minimized_ = true;
           enterBackground();
@@ -274,11 +273,8 @@ void SdlPlayer::handleEvent(const SDL_Event& event) {
             enterForeground();
           }
           break;
-        case SDL_WINDOWEVENT_CLOSE:
-          requestQuit();
-          break;
-        default:
-          break;
+        case SDL_WINDOWEVENT_CLOSE: requestQuit(); break;
+        default: break;
       }
       break;
     case SDL_MOUSEBUTTONDOWN:
@@ -315,16 +311,14 @@ void SdlPlayer::handleEvent(const SDL_Event& event) {
         case SDLK_TAB:
           navigationKey((event.key.keysym.mod & KMOD_SHIFT) ? NavigationKey::Previous : NavigationKey::Next);
           break;
-        default:
-          break;
+        default: break;
       }
       break;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
       if (renderer_) renderer_->reloadAllTextures();
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -457,9 +451,12 @@ int SdlPlayer::run(Application& app) {
   }
   if (!launch(app)) return kExitError;
   int code = kExitOk;
-  if (!options_.script.empty()) code = runScript(script);
-  else if (options_.frames) runFrames(*options_.frames);
-  else runRealClock();
+  if (!options_.script.empty())
+    code = runScript(script);
+  else if (options_.frames)
+    runFrames(*options_.frames);
+  else
+    runRealClock();
   if (!finish() && code == kExitOk) code = kExitError;
   return code;
 }
@@ -482,8 +479,10 @@ bool SdlPlayer::launch(Application& app) {
   }
   updateFrameSize();  // the application has set its design size
   if (options_.seed) {
-    if (gameSeeder_) gameSeeder_(*options_.seed);
-    else srand48(*options_.seed);
+    if (gameSeeder_)
+      gameSeeder_(*options_.seed);
+    else
+      srand48(*options_.seed);
     Engine::get().random().seed(static_cast<uint32_t>(*options_.seed));
   }
   return true;
@@ -521,8 +520,7 @@ int SdlPlayer::runCommand(const Script& script, const ScriptCommand& command) {
   auto where = [&]() { return script.name() + ":" + std::to_string(command.line) + ": "; };
   switch (command.kind) {
     case Kind::Wait:
-      runFrames(command.frames >= 0 ? command.frames
-                                    : static_cast<int>(std::lround(command.seconds / kFixedDelta)));
+      runFrames(command.frames >= 0 ? command.frames : static_cast<int>(std::lround(command.seconds / kFixedDelta)));
       break;
     case Kind::Tap:
       touchDown(command.from);
@@ -542,32 +540,23 @@ int SdlPlayer::runCommand(const Script& script, const ScriptCommand& command) {
       runFrames(1);
       break;
     }
-    case Kind::Down:
-      touchDown(command.from);
-      break;
-    case Kind::Move:
-      touchMove(command.from);
-      break;
-    case Kind::Up:
-      touchUp(command.from);
-      break;
-    case Kind::BackKey:
-      backKey();
-      break;
+    case Kind::Down: touchDown(command.from); break;
+    case Kind::Move: touchMove(command.from); break;
+    case Kind::Up: touchUp(command.from); break;
+    case Kind::BackKey: backKey(); break;
     case Kind::Key: {
-      static const std::map<std::string, NavigationKey> kKeys = {
-          {"up", NavigationKey::Up},       {"down", NavigationKey::Down}, {"left", NavigationKey::Left},
-          {"right", NavigationKey::Right}, {"enter", NavigationKey::Enter}, {"tab", NavigationKey::Next},
-          {"shift-tab", NavigationKey::Previous}};
+      static const std::map<std::string, NavigationKey> kKeys = {{"up", NavigationKey::Up},
+                                                                 {"down", NavigationKey::Down},
+                                                                 {"left", NavigationKey::Left},
+                                                                 {"right", NavigationKey::Right},
+                                                                 {"enter", NavigationKey::Enter},
+                                                                 {"tab", NavigationKey::Next},
+                                                                 {"shift-tab", NavigationKey::Previous}};
       navigationKey(kKeys.at(command.text));
       break;
     }
-    case Kind::Background:
-      enterBackground();
-      break;
-    case Kind::Foreground:
-      enterForeground();
-      break;
+    case Kind::Background: enterBackground(); break;
+    case Kind::Foreground: enterForeground(); break;
     case Kind::Window:
       SDL_SetWindowSize(window_, static_cast<int>(command.from.x), static_cast<int>(command.from.y));
       updateFrameSize();
@@ -598,9 +587,7 @@ int SdlPlayer::runCommand(const Script& script, const ScriptCommand& command) {
                    oneLine(command.text).c_str(), seen.empty() ? "none" : seen.c_str());
       return kExitAssertFailed;
     }
-    case Kind::Quit:
-      requestQuit();
-      break;
+    case Kind::Quit: requestQuit(); break;
     case Kind::Extra: {
       auto it = hooks_.find(command.words.empty() ? "" : command.words[0]);
       if (it == hooks_.end()) break;

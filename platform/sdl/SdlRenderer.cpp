@@ -59,16 +59,14 @@ SDL_Texture* SdlRenderer::textureFor(const Texture* texture) {
 
 SDL_BlendMode SdlRenderer::sdlBlend(BlendMode mode) {
   switch (mode) {
-    case BlendMode::Alpha:
-      return SDL_BLENDMODE_BLEND;
-    case BlendMode::Additive:
-      return SDL_BLENDMODE_ADD;
+    case BlendMode::Alpha: return SDL_BLENDMODE_BLEND;
+    case BlendMode::Additive: return SDL_BLENDMODE_ADD;
     case BlendMode::Premultiplied:
       if (!premultipliedChecked_) {
         premultipliedChecked_ = true;
-        SDL_BlendMode custom =
-            SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
-                                       SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+        SDL_BlendMode custom = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
+                                                          SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
+                                                          SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
         if (SDL_SetRenderDrawBlendMode(renderer_, custom) == 0) {
           premultiplied_ = custom;
         } else {
@@ -144,8 +142,10 @@ void SdlRenderer::pushScissor(const Rect& box) {
   if (!clips_.empty()) {
     SDL_Rect below = clips_.back();
     SDL_Rect both{};
-    if (SDL_IntersectRect(&below, &pixels, &both)) pixels = both;
-    else pixels = SDL_Rect{pixels.x, pixels.y, 0, 0};
+    if (SDL_IntersectRect(&below, &pixels, &both))
+      pixels = both;
+    else
+      pixels = SDL_Rect{pixels.x, pixels.y, 0, 0};
   }
   clips_.push_back(pixels);
   applyClip();

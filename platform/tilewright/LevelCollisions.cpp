@@ -13,13 +13,17 @@ LevelCollisions::Entry* LevelCollisions::find(int tagA, int tagB) {
 }
 
 void LevelCollisions::registerBeginCollision(int tagA, int tagB, LevelCollisionCallback callback) {
-  if (Entry* e = find(tagA, tagB)) e->begin = std::move(callback);
-  else entries_.push_back(Entry{tagA, tagB, std::move(callback), {}});
+  if (Entry* e = find(tagA, tagB))
+    e->begin = std::move(callback);
+  else
+    entries_.push_back(Entry{tagA, tagB, std::move(callback), {}});
 }
 
 void LevelCollisions::registerEndCollision(int tagA, int tagB, LevelCollisionCallback callback) {
-  if (Entry* e = find(tagA, tagB)) e->end = std::move(callback);
-  else entries_.push_back(Entry{tagA, tagB, {}, std::move(callback)});
+  if (Entry* e = find(tagA, tagB))
+    e->end = std::move(callback);
+  else
+    entries_.push_back(Entry{tagA, tagB, {}, std::move(callback)});
 }
 
 void LevelCollisions::cancelCollision(int tagA, int tagB) {
@@ -39,8 +43,10 @@ void LevelCollisions::dispatch(b2Contact* contact, bool begin) {
   for (const Entry& e : entries_) {
     const LevelCollisionCallback& callback = begin ? e.begin : e.end;
     if (!callback) continue;
-    if (a->getLevelTag() == e.tagA && b->getLevelTag() == e.tagB) calls.push_back({callback, {a, b, contact}});
-    else if (b->getLevelTag() == e.tagA && a->getLevelTag() == e.tagB) calls.push_back({callback, {b, a, contact}});
+    if (a->getLevelTag() == e.tagA && b->getLevelTag() == e.tagB)
+      calls.push_back({callback, {a, b, contact}});
+    else if (b->getLevelTag() == e.tagA && a->getLevelTag() == e.tagB)
+      calls.push_back({callback, {b, a, contact}});
   }
   for (auto& [callback, info] : calls) callback(info);
 }

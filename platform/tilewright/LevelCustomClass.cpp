@@ -15,8 +15,10 @@ std::map<std::string, LevelCustomClass::Factory>& classes() {
 }  // namespace
 
 void LevelCustomClass::registerClass(const std::string& className, Factory factory) {
-  if (factory) classes()[className] = std::move(factory);
-  else classes().erase(className);
+  if (factory)
+    classes()[className] = std::move(factory);
+  else
+    classes().erase(className);
 }
 
 bool LevelCustomClass::isClassRegistered(const std::string& className) { return classes().count(className) > 0; }

@@ -11,11 +11,9 @@ namespace levelJson {
 
 namespace {
 void wrongKind(const std::string& where, const char* key, const char* expected) {
-  logMessage(LogLevel::Warning, "tilewright", "%s: \"%s\" must be %s; using the default", where.c_str(), key,
-             expected);
+  logMessage(LogLevel::Warning, "tilewright", "%s: \"%s\" must be %s; using the default", where.c_str(), key, expected);
 }
 }  // namespace
-
 
 namespace {
 /// A number that fits a float (NaN, the infinities and numbers beyond the float range do not:

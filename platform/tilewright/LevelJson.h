@@ -23,8 +23,7 @@ std::optional<Point> toPoint(const Json::Value& value);
 float floatOr(const Json::Value& object, const char* key, float fallback, const std::string& where);
 int intOr(const Json::Value& object, const char* key, int fallback, const std::string& where);
 bool boolOr(const Json::Value& object, const char* key, bool fallback, const std::string& where);
-std::string stringOr(const Json::Value& object, const char* key, const std::string& fallback,
-                     const std::string& where);
+std::string stringOr(const Json::Value& object, const char* key, const std::string& fallback, const std::string& where);
 Point pointOr(const Json::Value& object, const char* key, Point fallback, const std::string& where);
 /// [w, h] (numbers).
 Size sizeOr(const Json::Value& object, const char* key, Size fallback, const std::string& where);

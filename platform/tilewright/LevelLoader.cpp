@@ -113,7 +113,8 @@ bool LevelLoader::parse(const Json::Value& root) {
   Size design = sizeOr(root, "designSize", Size(320, 480), where);
   if (design.width > 0 && design.height > 0 && design.width <= kMaxSize && design.height <= kMaxSize)
     designSize_ = design;
-  else warn("%s: \"designSize\" must be positive and at most 16384 x 16384; using 320 x 480", where.c_str());
+  else
+    warn("%s: \"designSize\" must be positive and at most 16384 x 16384; using 320 x 480", where.c_str());
   if (stretchArt) {
     Size win = Engine::get().director().getWinSize();
     stretch_ = Point(win.width / designSize_.width, win.height / designSize_.height);
@@ -137,8 +138,10 @@ bool LevelLoader::parse(const Json::Value& root) {
   }
   boundaries_ = Rect(boundaries_.origin.x * stretch_.x, boundaries_.origin.y * stretch_.y,
                      boundaries_.size.width * stretch_.x, boundaries_.size.height * stretch_.y);
-  if (root.isMember("touchPriority")) touchPriority_ = intOr(root, "touchPriority", -1, where);
-  else touchPriority_ = nextTouchPriority--;
+  if (root.isMember("touchPriority"))
+    touchPriority_ = intOr(root, "touchPriority", -1, where);
+  else
+    touchPriority_ = nextTouchPriority--;
 
   for (const char* key : {"layers", "sprites", "paths", "sheets"}) {
     if (root.isMember(key) && !root[key].isArray()) {
@@ -165,8 +168,10 @@ bool LevelLoader::parse(const Json::Value& root) {
     LayerDesc desc;
     desc.name = name;
     desc.z = intOr(layer, "z", 0, at);
-    if (layer.isMember("sprites") && !layer["sprites"].isArray()) warn("%s: \"sprites\" must be a list", at.c_str());
-    else parseSprites(layer["sprites"], at, desc.sprites, "");
+    if (layer.isMember("sprites") && !layer["sprites"].isArray())
+      warn("%s: \"sprites\" must be a list", at.c_str());
+    else
+      parseSprites(layer["sprites"], at, desc.sprites, "");
     const Json::Value& batches = layer["batches"];
     if (!batches.isNull() && !batches.isArray()) warn("%s: \"batches\" must be a list", at.c_str());
     Json::ArrayIndex b = 0;
@@ -181,8 +186,10 @@ bool LevelLoader::parse(const Json::Value& root) {
       }
       if (bd.name.empty()) bd.name = name + "_" + LevelSheet::sheetNameOfFile(bd.sheet);
       bd.z = intOr(batch, "z", 0, bat);
-      if (batch.isMember("sprites") && !batch["sprites"].isArray()) warn("%s: \"sprites\" must be a list", bat.c_str());
-      else parseSprites(batch["sprites"], file_ + ": batch " + bd.name, bd.sprites, bd.sheet);
+      if (batch.isMember("sprites") && !batch["sprites"].isArray())
+        warn("%s: \"sprites\" must be a list", bat.c_str());
+      else
+        parseSprites(batch["sprites"], file_ + ": batch " + bd.name, bd.sprites, bd.sheet);
       desc.batches.push_back(std::move(bd));
     }
     layers_.push_back(std::move(desc));
@@ -202,8 +209,10 @@ bool LevelLoader::parse(const Json::Value& root) {
   // Read every sheet the level names, so that a broken one is reported at once.
   std::set<std::string> files;
   for (const Json::Value& sheet : root["sheets"]) {
-    if (sheet.isString()) files.insert(sheet.asString());
-    else warn("%s: \"sheets\" must list file names", file_.c_str());
+    if (sheet.isString())
+      files.insert(sheet.asString());
+    else
+      warn("%s: \"sheets\" must list file names", file_.c_str());
   }
   auto collect = [&](const std::vector<Json::Value>& sprites) {
     for (const Json::Value& s : sprites) {
@@ -267,8 +276,10 @@ void LevelLoader::parsePaths(const Json::Value& paths) {
     LevelPath p;
     p.name = name;
     for (const Json::Value& point : path["points"]) {
-      if (std::optional<Point> q = toPoint(point)) p.points.push_back(stretch(*q));
-      else warn("%s: a point must be [x, y]; left out", at.c_str());
+      if (std::optional<Point> q = toPoint(point))
+        p.points.push_back(stretch(*q));
+      else
+        warn("%s: a point must be [x, y]; left out", at.c_str());
     }
     if (p.points.empty()) {
       warn("%s: needs \"points\" (a list of [x, y]); skipped", at.c_str());
@@ -299,7 +310,8 @@ LevelSheet* LevelLoader::sheetForFile(const std::string& file) {
 
 // ---- building ----
 
-void LevelLoader::registerCustomSpriteClass(int tag, CustomSpriteFactory factory, CustomBatchSpriteFactory batchFactory) {
+void LevelLoader::registerCustomSpriteClass(int tag, CustomSpriteFactory factory,
+                                            CustomBatchSpriteFactory batchFactory) {
   registry_.registerCustomSpriteClass(tag, std::move(factory), std::move(batchFactory));
 }
 
@@ -356,10 +368,13 @@ LevelSprite* LevelLoader::buildSprite(const Json::Value& description, Node* pare
   LevelSprite* sprite = nullptr;
   if (registry_.hasClassForTag(tag)) {
     sprite = registry_.createSprite(tag, dictionary, batch);
-    if (!sprite) warn("%s: the custom class of tag %s failed; built as a plain sprite", where.c_str(), std::to_string(tag).c_str());
+    if (!sprite)
+      warn("%s: the custom class of tag %s failed; built as a plain sprite", where.c_str(),
+           std::to_string(tag).c_str());
   }
   if (!sprite)
-    sprite = batch ? LevelSprite::batchSpriteWithDictionary(dictionary, batch) : LevelSprite::spriteWithDictionary(dictionary);
+    sprite = batch ? LevelSprite::batchSpriteWithDictionary(dictionary, batch)
+                   : LevelSprite::spriteWithDictionary(dictionary);
   if (!sprite) {
     warn("%s: cannot be built; skipped", where.c_str());
     return nullptr;
@@ -369,8 +384,10 @@ LevelSprite* LevelLoader::buildSprite(const Json::Value& description, Node* pare
   adopt(sprite);
 
   const Json::Value& body = d["body"];
-  if (body.isObject()) buildBody(sprite, body);
-  else if (!body.isNull()) warn("%s: \"body\" must be an object", where.c_str());
+  if (body.isObject())
+    buildBody(sprite, body);
+  else if (!body.isNull())
+    warn("%s: \"body\" must be an object", where.c_str());
 
   const Json::Value& path = d["path"];
   if (path.isString()) {
@@ -378,8 +395,10 @@ LevelSprite* LevelLoader::buildSprite(const Json::Value& description, Node* pare
   } else if (path.isObject()) {
     if (sprite->prepareMovementOnPathWithUniqueName(stringOr(path, "name", "", where))) {
       const float duration = floatOr(path, "duration", sprite->getPathMovementDuration(), where);
-      if (duration >= 0) sprite->setPathMovementDuration(duration);
-      else warn("%s: path \"duration\" must not be negative; the path's own is used", where.c_str());
+      if (duration >= 0)
+        sprite->setPathMovementDuration(duration);
+      else
+        warn("%s: path \"duration\" must not be negative; the path's own is used", where.c_str());
       sprite->setPathMovementLoop(boolOr(path, "loop", false, where));
       if (boolOr(path, "start", true, where)) sprite->startPathMovement();
     }
@@ -398,10 +417,14 @@ void LevelLoader::buildBody(LevelSprite* sprite, const Json::Value& body) {
   }
   b2BodyDef def;
   std::string type = stringOr(body, "type", "static", where);
-  if (type == "dynamic") def.type = b2_dynamicBody;
-  else if (type == "kinematic") def.type = b2_kinematicBody;
-  else if (type == "static") def.type = b2_staticBody;
-  else warn("%s: type %s is not static, dynamic or kinematic; using static", where.c_str(), type.c_str());
+  if (type == "dynamic")
+    def.type = b2_dynamicBody;
+  else if (type == "kinematic")
+    def.type = b2_kinematicBody;
+  else if (type == "static")
+    def.type = b2_staticBody;
+  else
+    warn("%s: type %s is not static, dynamic or kinematic; using static", where.c_str(), type.c_str());
   def.position = pointsToMeters(sprite->getPosition());
   def.angle = -sprite->getRotation() / kDegreesPerRadian;
   def.fixedRotation = boolOr(body, "fixedRotation", false, where);
@@ -591,8 +614,10 @@ void LevelLoader::flushPendingBodies(float) {
   std::vector<b2Body*> bodies;
   bodies.swap(pendingBodies_);
   for (b2Body* body : bodies) {
-    if (body->GetWorld()->IsLocked()) pendingBodies_.push_back(body);
-    else body->GetWorld()->DestroyBody(body);
+    if (body->GetWorld()->IsLocked())
+      pendingBodies_.push_back(body);
+    else
+      body->GetWorld()->DestroyBody(body);
   }
   if (!pendingBodies_.empty())
     Engine::get().scheduler().scheduleSelector(selector_float(LevelLoader::flushPendingBodies), this, 0, 0);

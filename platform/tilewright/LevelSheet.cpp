@@ -98,8 +98,8 @@ bool LevelSheet::parse(const std::string& text) {
       continue;
     }
     if (rect->minX() < 0 || rect->minY() < 0 || rect->maxX() > width || rect->maxY() > height)
-      logMessage(LogLevel::Warning, "tilewright", "%s: rect reaches outside the %gx%g texture", where.c_str(),
-                 width, height);
+      logMessage(LogLevel::Warning, "tilewright", "%s: rect reaches outside the %gx%g texture", where.c_str(), width,
+                 height);
     Point offset = levelJson::pointOr(entry, "offset", Point(), where);
     RefPtr<SpriteFrame> frame(SpriteFrame::create(texture, *rect, offset));
     Engine::get().frames().addSpriteFrame(frame.get(), name);

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "RefPtr.h"
 #include "RefCounted.h"
+#include "RefPtr.h"
 
 class SpriteFrame;
 class Texture;

@@ -64,8 +64,8 @@ bool LevelSprite::initFromDictionary(PropertyDictionary* dictionary, LevelBatch*
   dictionary_.reset(dictionary);
   batch_ = batch;
   sheetFile_ = stringOr(d, "sheet", batch ? batch->getSheetFile() : std::string(), where);
-  sheetName_ = stringOr(d, "sheetName", sheetFile_.empty() ? std::string() : LevelSheet::sheetNameOfFile(sheetFile_),
-                        where);
+  sheetName_ =
+      stringOr(d, "sheetName", sheetFile_.empty() ? std::string() : LevelSheet::sheetNameOfFile(sheetFile_), where);
   imageName_ = stringOr(d, "frame", "", where);
   std::string image = stringOr(d, "image", "", where);
 
@@ -81,14 +81,16 @@ bool LevelSprite::initFromDictionary(PropertyDictionary* dictionary, LevelBatch*
         logMessage(LogLevel::Warning, "tilewright", "%s: frame %s is not on the texture of batch %s", where.c_str(),
                    imageName_.c_str(), batch->getUniqueName().c_str());
     } else {
-      logMessage(LogLevel::Warning, "tilewright", "%s: frame %s not found%s%s; the sprite draws nothing",
-                 where.c_str(), imageName_.c_str(), sheetFile_.empty() ? "" : " in ", sheetFile_.c_str());
+      logMessage(LogLevel::Warning, "tilewright", "%s: frame %s not found%s%s; the sprite draws nothing", where.c_str(),
+                 imageName_.c_str(), sheetFile_.empty() ? "" : " in ", sheetFile_.c_str());
     }
   } else if (!image.empty() && isConfinedAssetName(image, where)) {
     imageName_ = image;
-    if (Texture* texture = Engine::get().textures().addImage(image)) shown = initWithTexture(texture, Rect());
-    else logMessage(LogLevel::Warning, "tilewright", "%s: image %s not found; the sprite draws nothing",
-                    where.c_str(), image.c_str());
+    if (Texture* texture = Engine::get().textures().addImage(image))
+      shown = initWithTexture(texture, Rect());
+    else
+      logMessage(LogLevel::Warning, "tilewright", "%s: image %s not found; the sprite draws nothing", where.c_str(),
+                 image.c_str());
   }
   if (!shown || d.isMember("size")) {
     const Size size = sizeOr(d, "size", getContentSize(), where);
@@ -192,8 +194,10 @@ bool LevelSprite::prepareAnimationNamed(const std::string& animation, const std:
 }
 
 void LevelSprite::setAnimationDelay(float seconds) {
-  if (seconds > 0) animDelay_ = seconds;
-  else logMessage(LogLevel::Warning, "tilewright", "sprite %s: animation delay must be positive", uniqueName_.c_str());
+  if (seconds > 0)
+    animDelay_ = seconds;
+  else
+    logMessage(LogLevel::Warning, "tilewright", "sprite %s: animation delay must be positive", uniqueName_.c_str());
 }
 
 void LevelSprite::setAnimationFrame(int index) {
@@ -401,8 +405,10 @@ void LevelSprite::updateTouchRegistration() {
   bool wanted = running_ && hasTouchObserver();
   if (wanted == registered_) return;
   registered_ = wanted;
-  if (wanted) Engine::get().touch().addTargetedDelegate(this, touchPriority_, swallowTouches_);
-  else Engine::get().touch().removeDelegate(this);
+  if (wanted)
+    Engine::get().touch().addTargetedDelegate(this, touchPriority_, swallowTouches_);
+  else
+    Engine::get().touch().removeDelegate(this);
 }
 
 void LevelSprite::onEnter() {

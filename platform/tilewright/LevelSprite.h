@@ -55,7 +55,8 @@ class LevelSprite : public Sprite, public TouchDelegate {
   /// The same through initBatchSpriteWithDictionary.
   template <class T>
   static T* createWithDictionary(PropertyDictionary* dictionary, LevelBatch* batch) {
-    return initAutoreleased(new T(), [&](auto& sprite) { return sprite.initBatchSpriteWithDictionary(dictionary, batch); });
+    return initAutoreleased(new T(),
+                            [&](auto& sprite) { return sprite.initBatchSpriteWithDictionary(dictionary, batch); });
   }
 
   ~LevelSprite() override;

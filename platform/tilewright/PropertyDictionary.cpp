@@ -11,9 +11,7 @@
 
 PropertyDictionary::PropertyDictionary() : value_(Json::objectValue) {}
 
-PropertyDictionary* PropertyDictionary::create() {
-  return autoreleased(new PropertyDictionary());
-}
+PropertyDictionary* PropertyDictionary::create() { return autoreleased(new PropertyDictionary()); }
 
 PropertyDictionary* PropertyDictionary::createWithJson(const Json::Value& object) {
   auto* dictionary = create();

@@ -102,8 +102,10 @@ int main(int argc, char** argv) {
     // player, so the same seed and script give the same game; the page hears the exit code.
     Script script = Script::load(game->player.options().script, gameScriptCommandNames());
     int code = SdlPlayer::kExitError;
-    if (!script.ok()) std::fprintf(stderr, "orvelle: %s\n", script.error().c_str());
-    else code = game->player.runScript(script);
+    if (!script.ok())
+      std::fprintf(stderr, "orvelle: %s\n", script.error().c_str());
+    else
+      code = game->player.runScript(script);
     EM_ASM({ Module.orvelleScriptDone($0); }, code);
   }
   game->lastFrameMs = emscripten_get_now();

@@ -11,9 +11,9 @@
 #include <bitset>
 #include <cmath>
 #include <cstdint>
-#include <functional>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <regex>
 #include <set>
@@ -89,24 +89,97 @@ std::pair<uint32_t, uint32_t> pngSize(const fs::path& path) {
 
 // Picture ids of the gallery-set achievements, as the achievement table lists them.
 const char* const kAchievementIds[] = {
-    "0,103,104,689,1187", "220,218,1034,393", "67,370", "154,176", "582,592", "419,666,378,661,390",
-    "293,411,609", "544,176,1102,562,184", "189,285", "230,461,1079,1165", "263,193,310,153",
-    "763,377,463", "831,864,558,619", "199,6", "51,352,83,503,7", "133,76,204,197", "547,364,294",
-    "975,1212,1142,887,601", "113,1210,413,46,107", "48,359,656", "357,352,360,504,708",
-    "35,37,190,443,683", "509,605,49,659,846", "958,314,294,831", "18,21,23,398,773", "311,415,935",
-    "74,67,22,210,26", "804,420,643,644,68", "1092,641", "990,124,1066,1054,622", "717,991,9,1099",
-    "183,786,182,844", "36,300,217", "1092,57,58,468,1000", "468,40,224", "542,192,193,318,962",
-    "242,14", "10,787,167", "34,1076,548,549", "868,673,676,703,1136", "846,477", "337,427,417,974",
-    "668,449,670,1071", "1,1214,969,752", "1207,1019,1055,365", "765,310", "1109,664,2",
-    "273,391,39,440", "879,6,910", "895,439,644,25", "249,254,257,265,981,337", "353,694,690",
-    "1070,966", "966,1116,544", "795,1051,846", "1154,746,1194,635", "108,398", "1164",
-    "64,63,238,1187", "81,704,1065", "902,831,809,918", "846,681,450,371", "921,646,1004",
-    "125,136,187,583", "346,124,1166,279", "450,371,594", "804,68,210,42,1111", "419,82,684,66,352",
-    "225,998,969,1214", "562,545,600", "10,997,876,13,1", "587,804,983,501", "509,602,1139,397",
-    "202,205,1154,2,1109,33", "539,912,595,735,741", "972,87,185,403", "147,401,316,407,653",
-    "164,165,482", "1038,1180,942,67", "1111,545,643,777,832", "244,1165,1166,907,660",
-    "69,199,557,439", "586,585,572", "674,685,50", "58,57,43,42", "1082,1084,131",
-    "1106,1214,998,969", "347,829,205,654,1158", "255,258,252,266,268", "430,882,221", "4,748,948",
+    "0,103,104,689,1187",
+    "220,218,1034,393",
+    "67,370",
+    "154,176",
+    "582,592",
+    "419,666,378,661,390",
+    "293,411,609",
+    "544,176,1102,562,184",
+    "189,285",
+    "230,461,1079,1165",
+    "263,193,310,153",
+    "763,377,463",
+    "831,864,558,619",
+    "199,6",
+    "51,352,83,503,7",
+    "133,76,204,197",
+    "547,364,294",
+    "975,1212,1142,887,601",
+    "113,1210,413,46,107",
+    "48,359,656",
+    "357,352,360,504,708",
+    "35,37,190,443,683",
+    "509,605,49,659,846",
+    "958,314,294,831",
+    "18,21,23,398,773",
+    "311,415,935",
+    "74,67,22,210,26",
+    "804,420,643,644,68",
+    "1092,641",
+    "990,124,1066,1054,622",
+    "717,991,9,1099",
+    "183,786,182,844",
+    "36,300,217",
+    "1092,57,58,468,1000",
+    "468,40,224",
+    "542,192,193,318,962",
+    "242,14",
+    "10,787,167",
+    "34,1076,548,549",
+    "868,673,676,703,1136",
+    "846,477",
+    "337,427,417,974",
+    "668,449,670,1071",
+    "1,1214,969,752",
+    "1207,1019,1055,365",
+    "765,310",
+    "1109,664,2",
+    "273,391,39,440",
+    "879,6,910",
+    "895,439,644,25",
+    "249,254,257,265,981,337",
+    "353,694,690",
+    "1070,966",
+    "966,1116,544",
+    "795,1051,846",
+    "1154,746,1194,635",
+    "108,398",
+    "1164",
+    "64,63,238,1187",
+    "81,704,1065",
+    "902,831,809,918",
+    "846,681,450,371",
+    "921,646,1004",
+    "125,136,187,583",
+    "346,124,1166,279",
+    "450,371,594",
+    "804,68,210,42,1111",
+    "419,82,684,66,352",
+    "225,998,969,1214",
+    "562,545,600",
+    "10,997,876,13,1",
+    "587,804,983,501",
+    "509,602,1139,397",
+    "202,205,1154,2,1109,33",
+    "539,912,595,735,741",
+    "972,87,185,403",
+    "147,401,316,407,653",
+    "164,165,482",
+    "1038,1180,942,67",
+    "1111,545,643,777,832",
+    "244,1165,1166,907,660",
+    "69,199,557,439",
+    "586,585,572",
+    "674,685,50",
+    "58,57,43,42",
+    "1082,1084,131",
+    "1106,1214,998,969",
+    "347,829,205,654,1158",
+    "255,258,252,266,268",
+    "430,882,221",
+    "4,748,948",
 };
 
 using Rows = std::vector<std::vector<std::string>>;
@@ -153,7 +226,8 @@ std::vector<std::string> tableProblems(const Rows& rows, const fs::path& pics) {
         continue;
       }
       int len = utf8Length(w);
-      if (w.find_first_of(" \t\"'.-") != std::string::npos) out.push_back(at(r, col) + "blank or punctuation in \"" + w + "\"");
+      if (w.find_first_of(" \t\"'.-") != std::string::npos)
+        out.push_back(at(r, col) + "blank or punctuation in \"" + w + "\"");
       if (len < 1 || len > 11) out.push_back(at(r, col) + "\"" + w + "\" has " + std::to_string(len) + " characters");
       bool script = col == 1 || col == 5 ? std::regex_match(w, latin)
                                          : std::all_of(w.begin(), w.end(), [](char c) { return (c & 0x80) != 0; });
@@ -164,10 +238,12 @@ std::vector<std::string> tableProblems(const Rows& rows, const fs::path& pics) {
     char name[32];
     std::snprintf(name, sizeof name, "pic%04zu.png", r);
     auto [width, height] = pngSize(pics / name);
-    if (width < 200 || width != height) out.push_back(std::string(name) + " is missing, not square or under 200 pixels");
+    if (width < 200 || width != height)
+      out.push_back(std::string(name) + " is missing, not square or under 200 pixels");
   }
   for (int l = 0; l < kLanguages; ++l)
-    if (empty[l] * 20 > rows.size()) out.push_back("column " + std::to_string(l + 1) + ": more than 5 % of the words are empty");
+    if (empty[l] * 20 > rows.size())
+      out.push_back("column " + std::to_string(l + 1) + ": more than 5 % of the words are empty");
   return out;
 }
 
@@ -200,9 +276,8 @@ std::vector<std::string> recordProblems(const Rows& table, const Rows& record) {
     if ("emoji:" + v[7] != table[row][6]) out.push_back(where + "the picture is not the table's");
   }
   for (const auto& [row, seen] : rowVerdicts)
-    if (seen.count("new-picture") && !std::all_of(seen.begin(), seen.end(), [](const std::string& v) {
-          return v == "new-picture" || v == "empty";
-        }))
+    if (seen.count("new-picture") &&
+        !std::all_of(seen.begin(), seen.end(), [](const std::string& v) { return v == "new-picture" || v == "empty"; }))
       out.push_back("row " + std::to_string(row) + ": a new picture keeps a word of the old one");
   for (size_t r = 0; r < table.size(); ++r)
     for (const char* lang : kRecordLanguages)
@@ -403,7 +478,8 @@ TEST(GalleryChecks, FindEachFaultOfASmallTable) {
   };
   const Case cases[] = {
       {"a missing picture", [&](Rows&, Rows&) { fs::remove(pics / "pic0003.png"); }, "pic0003.png is missing"},
-      {"an 80-pixel picture", [&](Rows&, Rows&) { writePng(4, 80); }, "pic0004.png is missing, not square or under 200"},
+      {"an 80-pixel picture", [&](Rows&, Rows&) { writePng(4, 80); },
+       "pic0004.png is missing, not square or under 200"},
       {"a word twice", [](Rows& t, Rows&) { t[5][1] = t[4][1]; }, "\"CATE\" is row 4's word too"},
       {"a Japanese word twice in two scripts", [](Rows& t, Rows&) { t[2][4] = "ネコ", t[3][4] = "ねこ"; },
        "\"ねこ\" is row 2's word too"},
@@ -413,11 +489,15 @@ TEST(GalleryChecks, FindEachFaultOfASmallTable) {
       {"two empty words of twenty", [](Rows& t, Rows&) { t[1][4] = t[2][4] = ""; }, "column 4: more than 5 %"},
       {"a verdict missing", [](Rows&, Rows& v) { v.erase(v.begin() + 12); }, "row 2 zh_Hant: 0 verdicts"},
       {"a verdict twice", [](Rows&, Rows& v) { v.push_back(v[1]); }, "row 0 en: 2 verdicts"},
-      {"a verdict on another word", [](Rows& t, Rows&) { t[9][1] = "KITTEN"; }, "the word CATJ is not the table's KITTEN"},
-      {"an empty word passed", [](Rows& t, Rows& v) { t[9][1] = v[46][3] = ""; }, "an empty word needs the verdict empty"},
-      {"a verdict on another picture", [](Rows& t, Rows&) { t[3][6] = "emoji:1F408"; }, "the picture is not the table's"},
+      {"a verdict on another word", [](Rows& t, Rows&) { t[9][1] = "KITTEN"; },
+       "the word CATJ is not the table's KITTEN"},
+      {"an empty word passed", [](Rows& t, Rows& v) { t[9][1] = v[46][3] = ""; },
+       "an empty word needs the verdict empty"},
+      {"a verdict on another picture", [](Rows& t, Rows&) { t[3][6] = "emoji:1F408"; },
+       "the picture is not the table's"},
       {"an unknown verdict", [](Rows&, Rows& v) { v[8][2] = "maybe"; }, "bad row, language or verdict"},
-      {"a new picture with an old word", [](Rows&, Rows& v) { v[16][2] = v[17][2] = v[18][2] = v[19][2] = "new-picture"; },
+      {"a new picture with an old word",
+       [](Rows&, Rows& v) { v[16][2] = v[17][2] = v[18][2] = v[19][2] = "new-picture"; },
        "row 3: a new picture keeps a word of the old one"},
   };
   for (const Case& c : cases) {
@@ -501,16 +581,31 @@ TEST(Sheets, FramesLieInsideTheirTextures) {
       for (const auto& f : doc["animations"][anim]["frames"]) EXPECT_TRUE(doc["frames"].isMember(f.asString())) << f;
     }
   }
-  const std::map<std::string, std::string> named = {
-      {"gp_picFrame", "gp"},      {"gp_firstLetterPlate", "gp"}, {"gp_hint", "gp"},
-      {"gp_markRound", "gp"},     {"gp_markRoundPlain", "gp"},   {"gp_markStraight", "gp"},
-      {"gp_markStraightPlain", "gp"}, {"gp_blueLaser", "gp"},    {"gp_wordsBallGlow", "gp"},
-      {"gp_lightning1", "gp"},    {"gp_lightningBolt1", "gp"},   {"fixPt", "dl"},
-      {"gp_greenLine", "dl"},     {"ac_line", "ac"},             {"db_item", "debug"},
-      {"gp_bgLight", ""},         {"gp_bgDark", ""},             {"gp_baseLight", ""},
-      {"gp_baseDark", ""},        {"gp_btnLightScore", ""},      {"gp_btnDarkScore", ""},
-      {"gp_btnLightSt", ""},      {"gp_btnDarkSt", ""},          {"mm_bulbOn", ""},
-      {"mm_bulbOff", ""}};
+  const std::map<std::string, std::string> named = {{"gp_picFrame", "gp"},
+                                                    {"gp_firstLetterPlate", "gp"},
+                                                    {"gp_hint", "gp"},
+                                                    {"gp_markRound", "gp"},
+                                                    {"gp_markRoundPlain", "gp"},
+                                                    {"gp_markStraight", "gp"},
+                                                    {"gp_markStraightPlain", "gp"},
+                                                    {"gp_blueLaser", "gp"},
+                                                    {"gp_wordsBallGlow", "gp"},
+                                                    {"gp_lightning1", "gp"},
+                                                    {"gp_lightningBolt1", "gp"},
+                                                    {"fixPt", "dl"},
+                                                    {"gp_greenLine", "dl"},
+                                                    {"ac_line", "ac"},
+                                                    {"db_item", "debug"},
+                                                    {"gp_bgLight", ""},
+                                                    {"gp_bgDark", ""},
+                                                    {"gp_baseLight", ""},
+                                                    {"gp_baseDark", ""},
+                                                    {"gp_btnLightScore", ""},
+                                                    {"gp_btnDarkScore", ""},
+                                                    {"gp_btnLightSt", ""},
+                                                    {"gp_btnDarkSt", ""},
+                                                    {"mm_bulbOn", ""},
+                                                    {"mm_bulbOff", ""}};
   for (const auto& [frame, sheet] : named) {
     ASSERT_TRUE(owner.count(frame)) << frame << " is in no sheet";
     if (!sheet.empty()) {
@@ -528,9 +623,9 @@ TEST(Assets, SoundsParticlesAndFontsArePresent) {
   for (const char* s : {"UIClick.mp3", "yes.mp3", "no.mp3", "LevelCompleted.mp3", "spark.mp3"})
     EXPECT_GT(fs::exists(kAssets / "sounds" / s) ? fs::file_size(kAssets / "sounds" / s) : 0u, 500u) << s;
   const std::regex texture("<key>textureFileName</key>\\s*<string>([^<]+)</string>");
-  for (const char* p : {"whiteRing", "fireworkTail", "fireworkExplode1", "fireworkExplode2", "fireworkExplode3",
-                        "gemDust", "RectStarTransition", "smoke", "explosingYellowStarsInRoundSmall",
-                        "tileDestory", "explosion2"}) {
+  for (const char* p :
+       {"whiteRing", "fireworkTail", "fireworkExplode1", "fireworkExplode2", "fireworkExplode3", "gemDust",
+        "RectStarTransition", "smoke", "explosingYellowStarsInRoundSmall", "tileDestory", "explosion2"}) {
     std::string xml = readFile(kAssets / "particles" / (std::string(p) + ".plist"));
     std::smatch m;
     ASSERT_TRUE(std::regex_search(xml, m, texture)) << p;

@@ -35,8 +35,8 @@ class GameDesktop : public ::testing::Test {
  protected:
   RunResult play(const std::string& script, std::vector<std::string> extra = {},
                  const std::map<std::string, std::optional<std::string>>& environment = {}) {
-    std::vector<std::string> args{"--data-dir", dir.file("data"), "--seed", "7", "--script",
-                                  dir.write("script.txt", script)};
+    std::vector<std::string> args{"--data-dir", dir.file("data"), "--seed",
+                                  "7",          "--script",       dir.write("script.txt", script)};
     args.insert(args.end(), extra.begin(), extra.end());
     return runProgram(ORVELLE_PLAYER, args, dir, environment);
   }
@@ -44,7 +44,8 @@ class GameDesktop : public ::testing::Test {
 };
 
 // Play with the tutorial off: the menu, then the game scene in play.
-const std::string kToThePlay = "wait 3s\ntap-node mm_btnPlay\nwait 0.5s\nassert scene HelpScene\ntap 160 38\nwait-play\n";
+const std::string kToThePlay =
+    "wait 3s\ntap-node mm_btnPlay\nwait 0.5s\nassert scene HelpScene\ntap 160 38\nwait-play\n";
 
 /// The blocks of docs/*.md fenced as ```orvelle-script, each with the file it came from.
 std::vector<std::pair<std::string, std::string>> docScripts() {
@@ -65,9 +66,9 @@ TEST_F(GameDesktop, EveryScriptShownInTheDocsRuns) {
   for (const auto& [file, script] : scripts) {
     SCOPED_TRACE(file + ":\n" + script);
     ScratchDir fresh;  // a first run each time
-    RunResult result = runProgram(
-        ORVELLE_PLAYER, {"--data-dir", fresh.file("data"), "--seed", "7", "--script", fresh.write("s.txt", script)},
-        fresh);
+    RunResult result =
+        runProgram(ORVELLE_PLAYER,
+                   {"--data-dir", fresh.file("data"), "--seed", "7", "--script", fresh.write("s.txt", script)}, fresh);
     EXPECT_EQ(result.exitCode, 0) << result.err;
   }
 }
@@ -99,7 +100,8 @@ TEST_F(GameDesktop, TheGlobeButtonOpensTheWebPageOnTheDesktop) {
 }
 
 TEST_F(GameDesktop, TheMenuTextOpensTheSettingsAsTheGearDoes) {
-  RunResult result = play(kToThePlay + "assert-node st_panel absent\ntap 250 18\nwait 1s\nassert-node st_panel shown\n");
+  RunResult result =
+      play(kToThePlay + "assert-node st_panel absent\ntap 250 18\nwait 1s\nassert-node st_panel shown\n");
   EXPECT_EQ(result.exitCode, 0) << result.err;
 }
 
@@ -178,8 +180,8 @@ TEST_F(GameDesktop, AWiderRealWindowShowsTheWholeDesignBetweenBarsWithOpenGl) {
   // The offscreen driver keeps its OpenGL surface at the first size: a real window here.
   XServer x;
   if (!x.running()) GTEST_SKIP() << "no Xvfb (or a sanitizer run)";
-  RunResult result = play(kWidenTheMenu, {}, {{"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", x.display()},
-                                              {"SDL_RENDER_DRIVER", "opengl"}});
+  RunResult result =
+      play(kWidenTheMenu, {}, {{"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", x.display()}, {"SDL_RENDER_DRIVER", "opengl"}});
   ASSERT_EQ(result.exitCode, 0) << result.err;
   EXPECT_EQ(result.errLines("renderer opengl").size(), 1u) << result.err;
   expectLetterboxedMenu(dir.file("wide.png"));
@@ -195,9 +197,7 @@ TEST_F(GameDesktop, TheXServerClosingTheDisplaySavesTheFoundWord) {
   const std::string script = kToThePlay + "swipe-word 0\nwait 1s\ndump-board found.txt\nwait 3600s\n";
   const std::string found = dir.file("found.txt");
   RunResult result;
-  std::thread player([&] {
-    result = play(script, {}, {{"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", x.display()}});
-  });
+  std::thread player([&] { result = play(script, {}, {{"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", x.display()}}); });
   for (int i = 0; i < 600 && !fs::exists(found); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   ASSERT_TRUE(fs::exists(found)) << "the word was not found in time";
   // The window has the game's icon.

@@ -279,8 +279,10 @@ TEST_P(GameSceneShot, ShowsTheBoardInTheSchemeColours) {
   ASSERT_FALSE(board.empty());
   size_t nonAscii = 0;
   for (unsigned char c : board) nonAscii += c >= 0x80;
-  if (shot.language == 1) EXPECT_EQ(nonAscii, 0u);
-  else EXPECT_GT(nonAscii, 100u);
+  if (shot.language == 1)
+    EXPECT_EQ(nonAscii, 0u);
+  else
+    EXPECT_GT(nonAscii, 100u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, GameSceneShot,
@@ -360,7 +362,8 @@ Point tilePoint(Tile t) { return Point(1.5f + 29 * t.x + 14.5f, 57 + 29 * (10 - 
 
 /// The pixel of a 640 × 960 picture at a design point moved by (dx, dy) pixels.
 Color3 pixelNear(const Image& image, Point design, float dx, float dy) {
-  return image.pixel(static_cast<int>(std::lround(design.x * 2 + dx)), static_cast<int>(std::lround(960 - design.y * 2 + dy)));
+  return image.pixel(static_cast<int>(std::lround(design.x * 2 + dx)),
+                     static_cast<int>(std::lround(960 - design.y * 2 + dy)));
 }
 
 /// Relative luminance of an sRGB colour.
@@ -406,7 +409,8 @@ long differentPixelsInRows(const Image& a, const Image& b, int fromRow, int toRo
     for (int x = 0; x < a.width() && x < b.width(); ++x) {
       const Color3 p = a.pixel(x, y), q = b.pixel(x, y);
       if (p.r == q.r && p.g == q.g && p.b == q.b) continue;
-      if (count++ == 0) first = "(" + std::to_string(x) + ", " + std::to_string(y) + "): " + describe(p) + " vs " + describe(q);
+      if (count++ == 0)
+        first = "(" + std::to_string(x) + ", " + std::to_string(y) + "): " + describe(p) + " vs " + describe(q);
     }
   return count;
 }
@@ -503,7 +507,8 @@ TEST_P(GameRunOn, FoundMarksStandOutOfTheTilesAndTheirLettersReadThroughThem) {
     EXPECT_GE(contrast(mark, tile), 3.0) << "mark " << describe(mark) << " on tile " << describe(tile);
     double letter = 1;
     for (int dy = -10; dy <= 10; ++dy)
-      for (int dx = -10; dx <= 10; ++dx) letter = std::max(letter, contrast(pixelNear(image, tilePoint(marked), dx, dy), mark));
+      for (int dx = -10; dx <= 10; ++dx)
+        letter = std::max(letter, contrast(pixelNear(image, tilePoint(marked), dx, dy), mark));
     EXPECT_GE(letter, 3.0) << "the letter on the mark " << describe(mark);
   }
 }

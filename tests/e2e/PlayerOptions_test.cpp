@@ -84,8 +84,8 @@ quit
   const auto& c = script.commands();
   std::vector<K> kinds;
   for (const auto& command : c) kinds.push_back(command.kind);
-  EXPECT_EQ(kinds, (std::vector<K>{K::Wait, K::Wait, K::Tap, K::Swipe, K::Swipe, K::Down, K::Move, K::Up,
-                                   K::BackKey, K::Background, K::Foreground, K::Window, K::Screenshot, K::AssertScene,
+  EXPECT_EQ(kinds, (std::vector<K>{K::Wait, K::Wait, K::Tap, K::Swipe, K::Swipe, K::Down, K::Move, K::Up, K::BackKey,
+                                   K::Background, K::Foreground, K::Window, K::Screenshot, K::AssertScene,
                                    K::AssertLabel, K::Quit}));
   EXPECT_EQ(c[0].frames, 30);
   EXPECT_EQ(c[0].line, 2);

@@ -34,8 +34,8 @@ class PlayerRun : public ::testing::Test {
   int expectedExit = 0;
 };
 
-#define EXPECT_COLOUR(image, point, colour)                                                              \
-  EXPECT_PRED3(near, (image).at(point, kDesign), colour, 10)                                             \
+#define EXPECT_COLOUR(image, point, colour)                                                                  \
+  EXPECT_PRED3(near, (image).at(point, kDesign), colour, 10)                                                 \
       << "at (" << (point).x << "," << (point).y << "): " << describe((image).at(point, kDesign)) << " not " \
       << describe(colour)
 
@@ -165,7 +165,10 @@ TEST_P(PlayerFailure, ExitsWithACodeAndOneLine) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, PlayerFailure,
     ::testing::Values(
-        FailingRun{"WrongScene", {}, "wait 1\nassert scene MainMenuLayer\n", 1,
+        FailingRun{"WrongScene",
+                   {},
+                   "wait 1\nassert scene MainMenuLayer\n",
+                   1,
                    "script.txt:2: assert scene MainMenuLayer failed: the running scene shows FirstLayer"},
         FailingRun{"MissingLabel", {}, "wait 1\nassert label \"nowhere\"\n", 1, "assert label \"nowhere\" failed"},
         FailingRun{"UnknownCommand", {}, "wait 1\njump 3\n", 2, "script.txt:2: unknown command \"jump\""},
@@ -173,19 +176,37 @@ INSTANTIATE_TEST_SUITE_P(
         FailingRun{"MissingScript", {"--script", "/nonexistent/s.txt"}, "", 2, "cannot read the script"},
         FailingRun{"UnknownOption", {"--fast"}, "", 2, "unknown option \"--fast\""},
         FailingRun{"ZeroFrames", {"--frames", "0"}, "", 2, "--frames needs a positive whole number"},
-        FailingRun{"UnwritableScreenshot", {"--frames", "1", "--screenshot", "/nonexistent/x.png"}, "", 2,
+        FailingRun{"UnwritableScreenshot",
+                   {"--frames", "1", "--screenshot", "/nonexistent/x.png"},
+                   "",
+                   2,
                    "cannot write the screenshot"},
         // /dev/full takes the open and fails the writes: the disk is full.
-        FailingRun{"ScreenshotOnAFullDisk", {"--frames", "1", "--screenshot", "/dev/full"}, "", 2,
+        FailingRun{"ScreenshotOnAFullDisk",
+                   {"--frames", "1", "--screenshot", "/dev/full"},
+                   "",
+                   2,
                    "cannot write the screenshot /dev/full"},
-        FailingRun{"ScriptScreenshotOnAFullDisk", {}, "wait 1\nscreenshot /dev/full\n", 2,
+        FailingRun{"ScriptScreenshotOnAFullDisk",
+                   {},
+                   "wait 1\nscreenshot /dev/full\n",
+                   2,
                    "script.txt:2: cannot write the screenshot /dev/full"},
-        FailingRun{"UnwritableFrameTrace", {"--frames", "1", "--frame-trace", "/nonexistent/t.txt"}, "", 2,
+        FailingRun{"UnwritableFrameTrace",
+                   {"--frames", "1", "--frame-trace", "/nonexistent/t.txt"},
+                   "",
+                   2,
                    "cannot write the frame trace /nonexistent/t.txt"},
-        FailingRun{"FrameTraceOnAFullDisk", {"--frames", "1", "--frame-trace", "/dev/full"}, "", 2,
+        FailingRun{"FrameTraceOnAFullDisk",
+                   {"--frames", "1", "--frame-trace", "/dev/full"},
+                   "",
+                   2,
                    "cannot write the frame trace /dev/full"},
         FailingRun{"ScriptIsAFolder", {"--script", "/tmp"}, "", 2, "/tmp: not a regular file, so not a script"},
-        FailingRun{"ScriptIsAnEndlessDevice", {"--script", "/dev/zero"}, "", 2,
+        FailingRun{"ScriptIsAnEndlessDevice",
+                   {"--script", "/dev/zero"},
+                   "",
+                   2,
                    "/dev/zero: not a regular file, so not a script"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -199,14 +220,15 @@ TEST_F(PlayerRun, HelpListsTheOptionsAndVersionPrintsTheVersion) {
 
 TEST_F(PlayerRun, WithoutADisplaySaysHowToRunHeadless) {
   expectedExit = 2;
-  RunResult result = run({"--frames", "1"}, "",
-                         {{"SDL_VIDEODRIVER", std::nullopt}, {"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}});
+  RunResult result =
+      run({"--frames", "1"}, "",
+          {{"SDL_VIDEODRIVER", std::nullopt}, {"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}});
   EXPECT_EQ(result.errLines("SDL_VIDEODRIVER=offscreen").size(), 1u) << result.err;
 }
 
 TEST_F(PlayerRun, WithoutSoundTheGameGoesOnSilently) {
-  RunResult result = run({"--frames", "2", "--screenshot", shot("quiet.png")}, "",
-                         {{"SDL_AUDIODRIVER", "no-such-driver"}});
+  RunResult result =
+      run({"--frames", "2", "--screenshot", shot("quiet.png")}, "", {{"SDL_AUDIODRIVER", "no-such-driver"}});
   EXPECT_EQ(result.errLines("sound is off").size(), 1u) << result.err;
   EXPECT_TRUE(Image(shot("quiet.png")).ok());
 }

@@ -74,7 +74,7 @@ TEST_F(RendererTest, DesignPointsMapToPixelsWithYUp) {
   fill(Rect(0, 0, 16, 8), Color4{255, 0, 0, 255});  // bottom-left quarter-wide strip
   EXPECT_EQ(pixel(1, 62), (Color3{255, 0, 0}));
   EXPECT_EQ(pixel(30, 49), (Color3{255, 0, 0}));
-  EXPECT_EQ(pixel(1, 46), kBlack);  // above the strip
+  EXPECT_EQ(pixel(1, 46), kBlack);   // above the strip
   EXPECT_EQ(pixel(33, 62), kBlack);  // right of it
   EXPECT_EQ(pixel(1, 1), kBlack);
 
@@ -90,8 +90,8 @@ TEST_F(RendererTest, DesignPointsMapToPixelsWithYUp) {
 TEST_F(RendererTest, TexturesAreTintedAndBlended) {
   RefPtr<Texture> white = solid(Color4{255, 255, 255, 255});
   fill(Rect(0, 0, 32, 32), Color4{0, 0, 255, 255});
-  fill(Rect(0, 0, 16, 32), Color4{255, 255, 0, 255}, white.get());        // tinted opaque yellow
-  fill(Rect(16, 0, 8, 32), Color4{255, 0, 0, 128}, white.get());          // half-transparent red
+  fill(Rect(0, 0, 16, 32), Color4{255, 255, 0, 255}, white.get());                     // tinted opaque yellow
+  fill(Rect(16, 0, 8, 32), Color4{255, 0, 0, 128}, white.get());                       // half-transparent red
   fill(Rect(24, 0, 8, 32), Color4{0, 255, 0, 255}, white.get(), BlendMode::Additive);  // blue + green
   EXPECT_EQ(pixel(10, 10), (Color3{255, 255, 0}));
   Color3 half = pixel(40, 10);
@@ -116,10 +116,10 @@ TEST_F(RendererTest, ConsecutiveDrawsOfOneTextureAndBlendShareOneCall) {
 
   renderer->beginFrame(Color4{});
   for (int i = 0; i < 10; ++i) fill(Rect(1, 1, 1, 1), Color4{}, i % 2 ? a.get() : b.get());
-  fill(Rect(1, 1, 1, 1), Color4{});                                          // plain colour
-  fill(Rect(1, 1, 1, 1), Color4{});                                          // joins it
-  fill(Rect(1, 1, 1, 1), Color4{}, a.get());                                 // texture again
-  fill(Rect(1, 1, 1, 1), Color4{}, a.get(), BlendMode::Additive);            // other blend
+  fill(Rect(1, 1, 1, 1), Color4{});                                // plain colour
+  fill(Rect(1, 1, 1, 1), Color4{});                                // joins it
+  fill(Rect(1, 1, 1, 1), Color4{}, a.get());                       // texture again
+  fill(Rect(1, 1, 1, 1), Color4{}, a.get(), BlendMode::Additive);  // other blend
   renderer->endFrame();
   EXPECT_EQ(renderer->stats().geometryCalls, 13);
   EXPECT_EQ(renderer->stats().uploads, 1) << "only b is new; a stays uploaded from frame to frame";
@@ -131,9 +131,9 @@ TEST_F(RendererTest, ScissorBoxesNestAndIntersect) {
   fill(Rect(0, 0, 32, 32), Color4{255, 0, 0, 255});
   renderer->popScissor();
   EXPECT_EQ(pixel(20, 10), (Color3{255, 0, 0}));
-  EXPECT_EQ(pixel(12, 10), kBlack);   // left of the inner box
-  EXPECT_EQ(pixel(40, 10), kBlack);   // right of the outer box
-  EXPECT_EQ(pixel(20, 50), kBlack);   // below the inner box
+  EXPECT_EQ(pixel(12, 10), kBlack);                  // left of the inner box
+  EXPECT_EQ(pixel(40, 10), kBlack);                  // right of the outer box
+  EXPECT_EQ(pixel(20, 50), kBlack);                  // below the inner box
   fill(Rect(0, 0, 32, 32), Color4{0, 255, 0, 255});  // only the outer box now
   EXPECT_EQ(pixel(12, 10), (Color3{0, 255, 0}));
   EXPECT_EQ(pixel(40, 10), kBlack);
@@ -269,7 +269,7 @@ TEST_P(EveryRenderer, DrawsTheSamePicture) {
 
   renderer->beginFrame(Color4{0, 0, 0, 255});
   fill(Rect(0, 0, 16, 8), Color4{255, 0, 0, 255}, white.get());  // bottom left
-  renderer->pushScissor(Rect(16, 16, 16, 16));                  // top-right quarter only
+  renderer->pushScissor(Rect(16, 16, 16, 16));                   // top-right quarter only
   fill(Rect(0, 0, 32, 32), Color4{0, 255, 0, 255});
   renderer->popScissor();
   fill(Rect(0, 16, 8, 8), Color4{0, 0, 255, 255});

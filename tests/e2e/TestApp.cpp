@@ -11,13 +11,13 @@
 #include "Engine.h"
 #include "GLView.h"
 #include "KeyValueStore.h"
+#include "LabelTTF.h"
 #include "Layer.h"
 #include "Renderer.h"
 #include "Scene.h"
 #include "ScissorNode.h"
 #include "Sprite.h"
 #include "Texture.h"
-#include "LabelTTF.h"
 
 using namespace testapp;
 
@@ -60,8 +60,9 @@ class SecondLayer : public Layer {
   bool init() override {
     if (!Layer::init()) return false;
     Size size = Engine::get().director().getWinSize();
-    addChild(LayerColor::create(Color4{kSecondBackground.r, kSecondBackground.g, kSecondBackground.b, 255},
-                                size.width, size.height), -1);
+    addChild(LayerColor::create(Color4{kSecondBackground.r, kSecondBackground.g, kSecondBackground.b, 255}, size.width,
+                                size.height),
+             -1);
     if (Node* label = makeLabel("second", Point{size.width / 2, size.height / 2})) addChild(label);
     setKeypadEnabled(true);
     return true;
@@ -84,8 +85,7 @@ class FirstLayer : public Layer {
   bool init() override {
     if (!Layer::init()) return false;
     Size size = Engine::get().director().getWinSize();
-    background_ = LayerColor::create(Color4{kBackground.r, kBackground.g, kBackground.b, 255}, size.width,
-                                     size.height);
+    background_ = LayerColor::create(Color4{kBackground.r, kBackground.g, kBackground.b, 255}, size.width, size.height);
     addChild(background_, -1);
     addChild(square(kRed, 40, kRedAt));
     Sprite* turned = square(kGreen, 40, kGreenAt);

@@ -1,7 +1,7 @@
 #pragma once
 // A small application for the player's end-to-end tests: coloured sprites (plain, rotated,
-// additive, clipped by a scissor node), a filled circle, text labels, a layer that counts taps and follows the finger, and a
-// second scene behind the back key. Its lifecycle handlers count themselves in the store.
+// additive, clipped by a scissor node), a filled circle, text labels, a layer that counts taps and follows the finger,
+// and a second scene behind the back key. Its lifecycle handlers count themselves in the store.
 #include "Application.h"
 #include "Color.h"
 #include "Geometry.h"

@@ -161,12 +161,12 @@ TEST_F(ActionsTest, OneFramePassingSeveralPartEndsRunsEachPartToItsEndInOrder) {
   Node* node = addNode();
   std::vector<std::string> order;
   Probe::Record a, b, c;
-  node->runAction(Sequence::create({Probe::create(0.004f, &a, &order, "A"),
-                                    CallFuncL::create([&] { order.push_back("call"); }),
-                                    Probe::create(0.006f, &b, &order, "B"), Probe::create(0.1f, &c, &order, "C")}));
+  node->runAction(
+      Sequence::create({Probe::create(0.004f, &a, &order, "A"), CallFuncL::create([&] { order.push_back("call"); }),
+                        Probe::create(0.006f, &b, &order, "B"), Probe::create(0.1f, &c, &order, "C")}));
   runner.step();  // 1/60 s covers A, the call and B
-  EXPECT_EQ(order, (std::vector<std::string>{"A start", "A 1", "A stop", "call", "B start", "B 1", "B stop",
-                                             "C start", "C t"}));
+  EXPECT_EQ(order, (std::vector<std::string>{"A start", "A 1", "A stop", "call", "B start", "B 1", "B stop", "C start",
+                                             "C t"}));
   EXPECT_NEAR(c.updates[0], (kFrame - 0.01f) / 0.1f, 1e-4);
   node->stopAllActions();  // before the records go
 }
@@ -178,16 +178,32 @@ TEST_F(ActionsTest, InstantActionsRunExactlyOnce) {
     int expected;
   };
   const std::vector<Case> cases = {
-      {"sequence of calls only", [](auto f) { return Sequence::create({CallFuncL::create(f), CallFuncL::create(f)}); }, 2},
+      {"sequence of calls only",
+       [](auto f) {
+         return Sequence::create({CallFuncL::create(f), CallFuncL::create(f)});
+       },
+       2},
       {"call between delays",
-       [](auto f) { return Sequence::create({DelayTime::create(0.05f), CallFuncL::create(f), DelayTime::create(0.05f)}); }, 1},
-      {"call at the end", [](auto f) { return Sequence::create({DelayTime::create(0.05f), CallFuncL::create(f)}); }, 1},
+       [](auto f) {
+         return Sequence::create({DelayTime::create(0.05f), CallFuncL::create(f), DelayTime::create(0.05f)});
+       },
+       1},
+      {"call at the end",
+       [](auto f) {
+         return Sequence::create({DelayTime::create(0.05f), CallFuncL::create(f)});
+       },
+       1},
       {"repeat of a call", [](auto f) { return Repeat::create(CallFuncL::create(f), 3); }, 3},
-      {"spawn with a call", [](auto f) { return Spawn::create({CallFuncL::create(f), DelayTime::create(0.1f)}); }, 1},
+      {"spawn with a call",
+       [](auto f) {
+         return Spawn::create({CallFuncL::create(f), DelayTime::create(0.1f)});
+       },
+       1},
       // The eases below move the sequence's progress backwards and past its ends.
       {"back-in eased sequence",
        [](auto f) {
-         return EaseBackIn::create(Sequence::create({DelayTime::create(0.02f), CallFuncL::create(f), DelayTime::create(0.3f)}));
+         return EaseBackIn::create(
+             Sequence::create({DelayTime::create(0.02f), CallFuncL::create(f), DelayTime::create(0.3f)}));
        },
        1},
       {"elastic-out eased sequence",
@@ -248,8 +264,8 @@ TEST_F(ActionsTest, RepeatEndsEveryRunEvenWhenAFrameCoversSeveral) {
   Probe::Record runs;
   std::vector<int> callsPerFrame;
   int calls = 0;
-  node->runAction(Repeat::create(
-      Sequence::create({Probe::create(0.01f, &runs), CallFuncL::create([&calls] { ++calls; })}), 5));
+  node->runAction(
+      Repeat::create(Sequence::create({Probe::create(0.01f, &runs), CallFuncL::create([&calls] { ++calls; })}), 5));
   for (int i = 0; i < 4; ++i) {
     runner.step();
     callsPerFrame.push_back(calls);
@@ -265,7 +281,8 @@ TEST_F(ActionsTest, RepeatForeverCarriesTheSurplusIntoTheNextRun) {
   mover->runAction(RepeatForever::create(MoveBy::create(0.025f, Point(1, 0))));
   Node* caller = addNode();
   int calls = 0;
-  caller->runAction(RepeatForever::create(Sequence::create({DelayTime::create(0.025f), CallFuncL::create([&] { ++calls; })})));
+  caller->runAction(
+      RepeatForever::create(Sequence::create({DelayTime::create(0.025f), CallFuncL::create([&] { ++calls; })})));
   Node* instant = addNode();
   int instantCalls = 0;
   instant->runAction(RepeatForever::create(Sequence::create({CallFuncL::create([&] { ++instantCalls; })})));
@@ -284,8 +301,12 @@ TEST(ActionTiming, AnActionOfNFramesEndsOnFrameN) {
     float delta, duration;
     int frames;
   };
-  for (const Case& c : std::vector<Case>{{0.1f, 0.3f, 3}, {0.05f, 0.15f, 3}, {0.2f, 0.6f, 3}, {0.02f, 0.14f, 7},
-                                         {0.1f, 0.7f, 7}, {kFrame, 0.35f, 21}}) {
+  for (const Case& c : std::vector<Case>{{0.1f, 0.3f, 3},
+                                         {0.05f, 0.15f, 3},
+                                         {0.2f, 0.6f, 3},
+                                         {0.02f, 0.14f, 7},
+                                         {0.1f, 0.7f, 7},
+                                         {kFrame, 0.35f, 21}}) {
     SCOPED_TRACE(std::to_string(c.delta) + " s frames, " + std::to_string(c.duration) + " s");
     HeadlessRunner runner(c.delta);
     Scene* scene = Scene::create();
@@ -417,13 +438,14 @@ TEST_F(ActionsTest, EasedActionsEndExactlyOnTheirTargets) {
     node->setOpacity(200);
     node->setColor(Color3(10, 20, 30));
     const float d = 0.37f;
-    node->runAction(e.make(Spawn::create({MoveTo::create(d, Point(-0.7f, 1.9f)), ScaleTo::create(d, 1.9f, 0.3f),
-                                          RotateTo::create(d, 33.3f), FadeTo::create(d, 77),
-                                          TintTo::create(d, 1, 2, 3)})));
+    node->runAction(
+        e.make(Spawn::create({MoveTo::create(d, Point(-0.7f, 1.9f)), ScaleTo::create(d, 1.9f, 0.3f),
+                              RotateTo::create(d, 33.3f), FadeTo::create(d, 77), TintTo::create(d, 1, 2, 3)})));
     Node* mover = addNode(Point(1.1f, 2.2f));
     mover->runAction(e.make(MoveBy::create(d, Point(10.1f, 0.7f))));
     Node* chain = addNode();
-    chain->runAction(e.make(Sequence::create({MoveBy::create(0.2f, Point(5, 5)), MoveTo::create(0.17f, Point(9.9f, 9.1f))})));
+    chain->runAction(
+        e.make(Sequence::create({MoveBy::create(0.2f, Point(5, 5)), MoveTo::create(0.17f, Point(9.9f, 9.1f))})));
 
     EXPECT_EQ(runToEnd(node), 23);  // 0.37 s at 60 frames a second
     EXPECT_EQ(node->getPosition(), Point(-0.7f, 1.9f));
@@ -445,7 +467,8 @@ TEST_F(ActionsTest, RotateToTurnsTheShortWayAndEndsOnTheGivenAngle) {
   struct Case {
     float from, to, halfway;
   };
-  for (const Case& c : std::vector<Case>{{350, 10, 360}, {10, 350, 0}, {0, 270, -45}, {-170, 170, -180}, {720, 90, 45}}) {
+  for (const Case& c :
+       std::vector<Case>{{350, 10, 360}, {10, 350, 0}, {0, 270, -45}, {-170, 170, -180}, {720, 90, 45}}) {
     SCOPED_TRACE(std::to_string(c.from) + " to " + std::to_string(c.to));
     Node* node = addNode();
     node->setRotation(c.from);
@@ -566,10 +589,10 @@ TEST_F(ActionsTest, ReverseUndoesRelativeActions) {
   Node* node = addNode(Point(3, 4));
   node->setScale(1.5f);
   node->setColor(Color3(100, 100, 100));
-  Sequence* there = Sequence::create({MoveBy::create(0.1f, Point(10, 5)), ScaleBy::create(0.1f, 2),
-                                      RotateBy::create(0.1f, 30), TintBy::create(0.1f, 20, -20, 5),
-                                      BezierBy::create(0.1f, BezierConfig{Point(5, 9), Point(-3, 7), Point(12, -4)}),
-                                      JumpBy::create(0.1f, Point(-6, 2), 8, 2), DelayTime::create(0.05f), Hide::create()});
+  Sequence* there = Sequence::create(
+      {MoveBy::create(0.1f, Point(10, 5)), ScaleBy::create(0.1f, 2), RotateBy::create(0.1f, 30),
+       TintBy::create(0.1f, 20, -20, 5), BezierBy::create(0.1f, BezierConfig{Point(5, 9), Point(-3, 7), Point(12, -4)}),
+       JumpBy::create(0.1f, Point(-6, 2), 8, 2), DelayTime::create(0.05f), Hide::create()});
   node->runAction(Sequence::create({there, there->reverse()}));
   runToEnd(node);
   EXPECT_NEAR(node->getPositionX(), 3, 1e-4);
@@ -598,10 +621,16 @@ TEST_F(ActionsTest, ACallbackMayRemoveAndCleanUpTheRunningNode) {
   const std::vector<Case> cases = {
       {"sequence", [&](auto r, auto a) { return seq(r, a); }},
       {"repeat of a sequence", [&](auto r, auto a) { return Repeat::create(seq(r, a), 3); }},
-      {"spawn", [&](auto r, auto a) { return Spawn::create({seq(r, a), RotateBy::create(1, 90)}); }},
+      {"spawn",
+       [&](auto r, auto a) {
+         return Spawn::create({seq(r, a), RotateBy::create(1, 90)});
+       }},
       {"eased sequence", [&](auto r, auto a) { return EaseBounceInOut::create(seq(r, a)); }},
       {"repeat forever", [&](auto r, auto a) { return RepeatForever::create(seq(r, a)); }},
-      {"instant first part", [](auto r, auto a) { return Sequence::create({r, MoveBy::create(0.05f, Point(10, 0)), a}); }},
+      {"instant first part",
+       [](auto r, auto a) {
+         return Sequence::create({r, MoveBy::create(0.05f, Point(10, 0)), a});
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -625,8 +654,9 @@ TEST_F(ActionsTest, ACallbackMayRemoveAndCleanUpTheRunningNode) {
   Victim* child = Victim::make(&destroyed);
   parent->addChild(child);
   int after = 0;
-  child->runAction(Sequence::create({DelayTime::create(0.02f), CallFuncL::create([parent] { parent->removeFromParent(); }),
-                                     CallFuncL::create([&after] { ++after; })}));
+  child->runAction(
+      Sequence::create({DelayTime::create(0.02f), CallFuncL::create([parent] { parent->removeFromParent(); }),
+                        CallFuncL::create([&after] { ++after; })}));
   EXPECT_TRUE(runner.stepUntil([&] { return destroyed; }, 30));
   EXPECT_EQ(after, 0);
 

@@ -8,8 +8,8 @@
 #include "Autoreleased.h"
 #include "Director.h"
 #include "Engine.h"
-#include "HeadlessRunner.h"
 #include "GLView.h"
+#include "HeadlessRunner.h"
 #include "Layer.h"
 #include "Log.h"
 #include "NotificationCenter.h"
@@ -276,8 +276,8 @@ TEST(Touches, PriorityOrderSwallowingAndClaims) {
       swallower("swallower", true, &log);
   TouchDispatcher& d = Engine::get().touch();
   d.addTargetedDelegate(&late, 5, false);
-  d.addTargetedDelegate(&first, -10, true);   // swallows but does not claim: the touch goes on
-  d.addTargetedDelegate(&second, 0, false);   // claims without swallowing
+  d.addTargetedDelegate(&first, -10, true);    // swallows but does not claim: the touch goes on
+  d.addTargetedDelegate(&second, 0, false);    // claims without swallowing
   d.addTargetedDelegate(&swallower, 0, true);  // equal priority: after `second`
   runner.touchDown(Point(1, 1));
   runner.touchMove(Point(2, 2));

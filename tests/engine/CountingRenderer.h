@@ -43,7 +43,7 @@ class CountingRenderer final : public Renderer {
   void reloadAllTextures() override {}
 
   int frames = 0;
-  int drawCalls = 0;          ///< over the whole life
+  int drawCalls = 0;           ///< over the whole life
   std::vector<Batch> batches;  ///< of the last frame
   std::vector<Rect> scissors;  ///< every box pushed, over the whole life
   int depth = 0, maxDepth = 0, pops = 0;

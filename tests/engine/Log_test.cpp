@@ -11,8 +11,10 @@ namespace {
 
 // The lines printed to stderr while logging one line at each level.
 std::string printedWith(const char* setting) {
-  if (setting) setenv("ORVELLE_LOG", setting, 1);
-  else unsetenv("ORVELLE_LOG");
+  if (setting)
+    setenv("ORVELLE_LOG", setting, 1);
+  else
+    unsetenv("ORVELLE_LOG");
   testing::internal::CaptureStderr();
   logMessage(LogLevel::Debug, "t", "d");
   logMessage(LogLevel::Info, "t", "i");

@@ -88,13 +88,13 @@ TEST_F(ParticlesTest, EmitsAtItsRateForItsDurationThenParticlesDieAndItRemovesIt
     int alive;
     bool active;
   } checkpoints[] = {
-      {5, 0, true},     // the first particle is due after 0.1 s
-      {6, 1, true},     //
-      {30, 5, true},    // 10 per second for 0.5 s
-      {31, 5, false},   // the duration is over: no more births
-      {60, 5, false},   // born 0.1 … 0.5 s, living 1 s
-      {67, 4, false},   // the first died at 1.1 s
-      {90, 0, false},   // the last died at 1.5 s
+      {5, 0, true},    // the first particle is due after 0.1 s
+      {6, 1, true},    //
+      {30, 5, true},   // 10 per second for 0.5 s
+      {31, 5, false},  // the duration is over: no more births
+      {60, 5, false},  // born 0.1 … 0.5 s, living 1 s
+      {67, 4, false},  // the first died at 1.1 s
+      {90, 0, false},  // the last died at 1.5 s
   };
   int stepped = 0;
   for (const Checkpoint& c : checkpoints) {

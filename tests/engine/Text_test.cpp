@@ -108,9 +108,9 @@ TEST_F(TextTest, FaceChoiceFollowsTableFallbacksAndCjkHint) {
   EXPECT_NE(fonts.open(unknown, 20), nullptr);
 
   EXPECT_FALSE(FontCache::needsCjkFace("Hello, world! \xC3\xA9"));  // é stays latin
-  const std::string kanji = "\xE6\xBC\xA2\xE5\xAD\x97";              // 漢字
-  const std::string kana = "\xE3\x81\x8B\xE3\x81\xAA";               // かな
-  const std::string fullWidthA = "\xEF\xBC\xA1";                     // Ａ
+  const std::string kanji = "\xE6\xBC\xA2\xE5\xAD\x97";             // 漢字
+  const std::string kana = "\xE3\x81\x8B\xE3\x81\xAA";              // かな
+  const std::string fullWidthA = "\xEF\xBC\xA1";                    // Ａ
   for (const std::string& text : {kanji, kana, fullWidthA, "abc" + kana}) {
     EXPECT_TRUE(FontCache::needsCjkFace(text)) << text;
     EXPECT_NE(fonts.faceFor("TestSans", text).file.find("NotoSansCJK"), std::string::npos);
@@ -152,7 +152,7 @@ TEST_F(TextTest, PixelsAreRenderedOnlyWhenDrawnAndOnlyAfterAChange) {
   runner.step(2);
   EXPECT_EQ(label->getTexture()->version(), version);
   label->setColor(Color3(10, 20, 30));  // a tint: same pixels, other vertex colour
-  label->setString("Go");              // same text: nothing to do
+  label->setString("Go");               // same text: nothing to do
   runner.step();
   EXPECT_EQ(label->getTexture()->version(), version);
   EXPECT_EQ(renderer.batches[0].vertices[0].color, (Color4{10, 20, 30, 255}));
@@ -161,7 +161,8 @@ TEST_F(TextTest, PixelsAreRenderedOnlyWhenDrawnAndOnlyAfterAChange) {
   EXPECT_TRUE(label->needsRender());
   runner.step();
   EXPECT_NE(label->getTexture()->version(), version);
-  EXPECT_GT(countPixels(label->getTexture(), [](const uint8_t* p) { return p[0] == 255 && p[1] == 0 && p[3] == 255; }), 20);
+  EXPECT_GT(countPixels(label->getTexture(), [](const uint8_t* p) { return p[0] == 255 && p[1] == 0 && p[3] == 255; }),
+            20);
 }
 
 TEST_F(TextTest, ShadowIsDrawnOffsetBelowTheText) {

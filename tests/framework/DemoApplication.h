@@ -46,7 +46,6 @@ class DemoApplication : public Application {
 /// Runs the player around a DemoApplication<Screen>.
 template <class Screen>
 int runDemo(int argc, char** argv, const std::string& extraSearchPath = "") {
-  return SdlPlayer::main(argc, argv, [extraSearchPath] {
-    return std::make_unique<DemoApplication<Screen>>(extraSearchPath);
-  });
+  return SdlPlayer::main(argc, argv,
+                         [extraSearchPath] { return std::make_unique<DemoApplication<Screen>>(extraSearchPath); });
 }

@@ -36,9 +36,9 @@ std::string items(ObjectArray* array) {
 std::string oneEngine(b2World* world) {
   static const int costs[4] = {1, 2, 3, 4};
   std::ostringstream seen;
-  seen << "pending " << AutoreleasePool::shared().size() << "; stretch " << LevelLoader::isStretchingArt()
-       << "; world " << (LevelLoader::activeWorld() != nullptr) << "; LHButton "
-       << LevelCustomClass::isClassRegistered("LHButton") << "; map " << GetMap(1, 1) << "; ";
+  seen << "pending " << AutoreleasePool::shared().size() << "; stretch " << LevelLoader::isStretchingArt() << "; world "
+       << (LevelLoader::activeWorld() != nullptr) << "; LHButton " << LevelCustomClass::isClassRegistered("LHButton")
+       << "; map " << GetMap(1, 1) << "; ";
   RefPtr<LevelLoader> loader(LevelLoader::createFromString("{}", "first.plhs"));
   seen << "priority " << loader->defaultTouchPriority() << "; ";
   QZMath::setSeed(7);

@@ -9,8 +9,8 @@
 #include "FSM.h"
 #include "IntegerObject.h"
 #include "LevelSprite.h"
-#include "NotificationCenter.h"
 #include "Log.h"
+#include "NotificationCenter.h"
 #include "RefPtr.h"
 
 namespace {
@@ -191,8 +191,7 @@ TEST_F(Machine, TableMisuseIsAsserted) {
   fsm_->pushState("nowhere");
   fsm_->popState();
   for (const char* message : {"addState: state cannot be NULL", "removeState: stateName cannot be NULL",
-                              "getStateByName: state not found", "pushState: not defined",
-                              "popState: no state to pop"})
+                              "getStateByName: state not found", "pushState: not defined", "popState: no state to pop"})
     EXPECT_TRUE(capture.contains(message)) << message;
 
   ASSERT_NE(fsm_->getStateByName("Y"), nullptr);

@@ -69,7 +69,9 @@ TEST(QZCSVParse, ByteRules) {
       {"tab becomes space", "a\tb,\t", {{"a b", " "}}},
       {"carriage return kept", "a,b\r\nc\r\n", {{"a", "b\r"}, {"c\r"}}},
       {"quotes are ordinary", "\"a,b\",c", {{"\"a", "b\"", "c"}}},
-      {"utf-8 passes", "cat,\xE7\x8C\xAB,\xE3\x81\xAD\xE3\x81\x93", {{"cat", "\xE7\x8C\xAB", "\xE3\x81\xAD\xE3\x81\x93"}}},
+      {"utf-8 passes",
+       "cat,\xE7\x8C\xAB,\xE3\x81\xAD\xE3\x81\x93",
+       {{"cat", "\xE7\x8C\xAB", "\xE3\x81\xAD\xE3\x81\x93"}}},
       {"rows differ in length", "1,2,3\n4\n", {{"1", "2", "3"}, {"4"}}},
       {"zero byte is data", std::string("a\0b,c", 5), {{std::string("a\0b", 3), "c"}}},
   };
@@ -175,10 +177,14 @@ TEST_F(StringsTable, AnswersInTheChosenLanguageAndShowsOtherTextsAsTheyAre) {
     const char* key;
     const char* shown;
   };
-  const Case cases[] = {{"en", "Play", "Play"},          {"en", "Happy Brithday", "Happy Birthday"},
-                        {"ja", "Play", "プレイ"},        {"ja", "Happy Brithday", "お誕生日おめでとう"},
-                        {"id", "Play", "Main"},          {"zh-Hant", "Play", "開始遊戲"},
-                        {"ja", "Score 1,250", "Score 1,250"}, {"ja", "\xE7\x8C\xAB", "\xE7\x8C\xAB"}};
+  const Case cases[] = {{"en", "Play", "Play"},
+                        {"en", "Happy Brithday", "Happy Birthday"},
+                        {"ja", "Play", "プレイ"},
+                        {"ja", "Happy Brithday", "お誕生日おめでとう"},
+                        {"id", "Play", "Main"},
+                        {"zh-Hant", "Play", "開始遊戲"},
+                        {"ja", "Score 1,250", "Score 1,250"},
+                        {"ja", "\xE7\x8C\xAB", "\xE7\x8C\xAB"}};
   for (const Case& c : cases) {
     SetLocalizedStringLanguage(c.language);
     EXPECT_EQ(LocalizedString(c.key, ""), c.shown) << c.language << " " << c.key;

@@ -58,9 +58,8 @@ TEST(QZMathGeometry, LineAndSegmentCrossings) {
     expectNear(QZMath::intersectionOfLinesSegmentFromPoints(c.p1, c.p2, c.p3, c.p4), c.segment, "segment");
     expectNear(QZMath::intersectionOfLinesXY(c.p1.x, c.p1.y, c.p2.x, c.p2.y, c.p3.x, c.p3.y, c.p4.x, c.p4.y), c.line,
                "line xy");
-    expectNear(
-        QZMath::intersectionOfLinesSegmentXY(c.p1.x, c.p1.y, c.p2.x, c.p2.y, c.p3.x, c.p3.y, c.p4.x, c.p4.y),
-        c.segment, "segment xy");
+    expectNear(QZMath::intersectionOfLinesSegmentXY(c.p1.x, c.p1.y, c.p2.x, c.p2.y, c.p3.x, c.p3.y, c.p4.x, c.p4.y),
+               c.segment, "segment xy");
   }
   EXPECT_TRUE(QZMath::pointOnLineSegment({2, 0}, {0, 0}, {2, 2})) << "a bounding-box test";
   EXPECT_TRUE(QZMath::pointOnLineSegment({0, 0}, {0, 0}, {2, 2}));

@@ -20,9 +20,16 @@ std::vector<std::string> texts(ObjectArray* array) {
 
 TEST(QZString, LocalizedNumberGroupsThreeDigits) {
   const std::vector<std::pair<long, std::string>> cases = {
-      {0, "0"},           {999, "999"},           {1000, "1,000"},         {1005, "1,005"},
-      {999999, "999,999"}, {1000000, "1,000,000"}, {12034567, "12,034,567"}, {1234567890, "1234,567,890"},
-      {-5000, "-5000"},   {-1, "-1"},
+      {0, "0"},
+      {999, "999"},
+      {1000, "1,000"},
+      {1005, "1,005"},
+      {999999, "999,999"},
+      {1000000, "1,000,000"},
+      {12034567, "12,034,567"},
+      {1234567890, "1234,567,890"},
+      {-5000, "-5000"},
+      {-1, "-1"},
   };
   for (const auto& [n, text] : cases) EXPECT_STREQ(QZString::localizedNumber(n), text.c_str()) << n;
 }
@@ -30,12 +37,8 @@ TEST(QZString, LocalizedNumberGroupsThreeDigits) {
 TEST(QZString, TimeTexts) {
   const std::vector<std::tuple<long, std::string, std::string>> cases = {
       // seconds, HHMM (minutes plus one), MMSS (whole hours dropped)
-      {0, "00:01", "00:00"},
-      {59, "00:01", "00:59"},
-      {61, "00:02", "01:01"},
-      {3600, "01:01", "00:00"},
-      {3661, "01:02", "01:01"},
-      {7199, "01:60", "59:59"},
+      {0, "00:01", "00:00"},    {59, "00:01", "00:59"},   {61, "00:02", "01:01"},
+      {3600, "01:01", "00:00"}, {3661, "01:02", "01:01"}, {7199, "01:60", "59:59"},
   };
   for (const auto& [s, hhmm, mmss] : cases) {
     EXPECT_STREQ(QZString::secondsConvertToHHMM(s), hhmm.c_str()) << s;
@@ -90,8 +93,10 @@ TEST(QZString, ComponentsSeparatedByString) {
 }
 
 TEST(QZString, Utf8LengthAndIndex) {
-  const std::string greek = "\xCE\xB1\xCE\xB2\xCE\xB3";         // αβγ: three two-byte letters
-  const std::string mixed = "a\xE7\x8C\xAB" "b\xF0\x9F\x98\x80";  // a 猫 b 😀
+  const std::string greek = "\xCE\xB1\xCE\xB2\xCE\xB3";  // αβγ: three two-byte letters
+  const std::string mixed =
+      "a\xE7\x8C\xAB"
+      "b\xF0\x9F\x98\x80";  // a 猫 b 😀
   struct Case {
     std::string text;
     int length;

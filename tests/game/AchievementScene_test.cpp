@@ -30,7 +30,8 @@ class Achievements : public ::testing::Test {
     EXPECT_NE(table, nullptr);
     if (!table || !table->getDataSource()) return names;
     for (int i = 0; i < table->getDataSource()->noOfCells(); ++i)
-      if (auto* row = dynamic_cast<LevelSprite*>(table->getDataSource()->cellAtIndex(i))) names.push_back(row->getUniqueName());
+      if (auto* row = dynamic_cast<LevelSprite*>(table->getDataSource()->cellAtIndex(i)))
+        names.push_back(row->getUniqueName());
     return names;
   }
   LaunchedGame game;
@@ -74,8 +75,10 @@ TEST_F(Achievements, UnlockedRowsAreListedInTableOrderAndTheNoticeHides) {
 TEST_F(Achievements, TheBackKeyAndEveryButtonReturnToTheMenu) {
   for (const char* button : {"", "ac_btnBack", "anything"}) {
     AchievementScene* screen = open();
-    if (*button) screen->QZButtonClickedForUniqueName(button);
-    else game.runner().backKey();
+    if (*button)
+      screen->QZButtonClickedForUniqueName(button);
+    else
+      game.runner().backKey();
     game.runner().step();
     EXPECT_NE(game.screen<MainMenu>(), nullptr) << button;
   }

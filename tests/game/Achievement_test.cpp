@@ -248,8 +248,8 @@ TEST_F(Achievements, ObjectsTextJoinsTheWordsOfTheLanguage) {
   Player* p = Player::sharedPlayer();
   EXPECT_EQ(a->unlockedAchievementObjects(0), "Awarded");
   EXPECT_EQ(a->unlockedAchievementObjects(25), word(48, 1) + " + " + word(359, 1) + " + " + word(656, 1));
-  EXPECT_EQ(a->unlockedAchievementObjects(6), word(0, 1) + " + " + word(103, 1) + " + " + word(104, 1) + "\n + " +
-                                                  word(689, 1) + " + " + word(1187, 1));
+  EXPECT_EQ(a->unlockedAchievementObjects(6),
+            word(0, 1) + " + " + word(103, 1) + " + " + word(104, 1) + "\n + " + word(689, 1) + " + " + word(1187, 1));
   EXPECT_EQ(a->unlockedAchievementObjects(56).find("\n + "), a->unlockedAchievementObjects(56).rfind("\n"));
   p->subGameMode = 3;
   EXPECT_EQ(a->unlockedAchievementObjects(25), word(48, 3) + " + " + word(359, 3) + " + " + word(656, 3));

@@ -85,25 +85,23 @@ TEST_P(FitWordTest, ScoresSharedLettersOrRefuses) {
   EXPECT_EQ(board.boardString(), before) << "testOnly changed the board";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FitWordTest,
-    ::testing::Values(
-        FitCase{"LongerThanTheBoard", {}, "ABCDEFGHIJKL", 0, 0, 3, -1},
-        FitCase{"LastLetterPastTheRightEdge", {}, "CAT", 9, 0, 3, -1},
-        FitCase{"EndsOnTheLastColumn", {}, "CAT", 8, 0, 3, 0},
-        FitCase{"UpFromTheTopRow", {}, "CAT", 4, 0, 1, -1},
-        FitCase{"UpFromRowTwo", {}, "CAT", 4, 2, 1, 0},
-        FitCase{"DiagonalDownLeft", {}, "CAT", 2, 8, 6, 0},
-        FitCase{"DiagonalOffTheLeft", {}, "CAT", 1, 8, 6, -1},
-        FitCase{"CrossingAtAnEqualLetter", {{5, 5}}, "CAT", 4, 5, 3, 1},
-        FitCase{"CrossingAtADifferentLetter", {{4, 5}}, "CAT", 4, 5, 3, -1},
-        FitCase{"TwoSharedLetters", {{3, 3}, {3, 5}}, "ABA", 3, 3, 5, 2},
-        FitCase{"NoDirectionOneLetterOnEmpty", {}, "B", 7, 7, 0, 0},
-        FitCase{"NoDirectionOneLetterOnEqual", {{7, 7}}, "A", 7, 7, 0, 1},
-        FitCase{"NoDirectionOneLetterOnOther", {{7, 7}}, "B", 7, 7, 0, -1},
-        FitCase{"NoDirectionRepeatsTheCell", {{7, 7}}, "AAA", 7, 7, 0, 3},
-        FitCase{"OutsideTheBoard", {}, "A", -1, 0, 3, -1}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, FitWordTest,
+                         ::testing::Values(FitCase{"LongerThanTheBoard", {}, "ABCDEFGHIJKL", 0, 0, 3, -1},
+                                           FitCase{"LastLetterPastTheRightEdge", {}, "CAT", 9, 0, 3, -1},
+                                           FitCase{"EndsOnTheLastColumn", {}, "CAT", 8, 0, 3, 0},
+                                           FitCase{"UpFromTheTopRow", {}, "CAT", 4, 0, 1, -1},
+                                           FitCase{"UpFromRowTwo", {}, "CAT", 4, 2, 1, 0},
+                                           FitCase{"DiagonalDownLeft", {}, "CAT", 2, 8, 6, 0},
+                                           FitCase{"DiagonalOffTheLeft", {}, "CAT", 1, 8, 6, -1},
+                                           FitCase{"CrossingAtAnEqualLetter", {{5, 5}}, "CAT", 4, 5, 3, 1},
+                                           FitCase{"CrossingAtADifferentLetter", {{4, 5}}, "CAT", 4, 5, 3, -1},
+                                           FitCase{"TwoSharedLetters", {{3, 3}, {3, 5}}, "ABA", 3, 3, 5, 2},
+                                           FitCase{"NoDirectionOneLetterOnEmpty", {}, "B", 7, 7, 0, 0},
+                                           FitCase{"NoDirectionOneLetterOnEqual", {{7, 7}}, "A", 7, 7, 0, 1},
+                                           FitCase{"NoDirectionOneLetterOnOther", {{7, 7}}, "B", 7, 7, 0, -1},
+                                           FitCase{"NoDirectionRepeatsTheCell", {{7, 7}}, "AAA", 7, 7, 0, 3},
+                                           FitCase{"OutsideTheBoard", {}, "A", -1, 0, 3, -1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BoardTest, FitWordWritesAsItWalksAndCountsThreeByteLetters) {
   EXPECT_EQ(board.fitWord("\xE7\x8C\xAB\xE7\x8B\x97", 2, 2, 4, false), 0);  // 猫狗 down and right
@@ -175,8 +173,9 @@ std::vector<std::string> randomWords(std::mt19937& rng, int count, int alphabet,
     }
     words.push_back(w);
   }
-  std::stable_sort(words.begin(), words.end(),
-                   [](const std::string& a, const std::string& b) { return QZString::lengthOf(a) > QZString::lengthOf(b); });
+  std::stable_sort(words.begin(), words.end(), [](const std::string& a, const std::string& b) {
+    return QZString::lengthOf(a) > QZString::lengthOf(b);
+  });
   return words;
 }
 
@@ -196,7 +195,7 @@ TEST_P(PackEquivalenceTest, SameBoardsAndDrawsAsThePlainAlgorithm) {
   BoardModel reference;
   for (int seed = 1; seed <= 50; ++seed) {
     std::vector<std::string> words = randomWords(rng, sc.count, sc.alphabet, sc.minLen, sc.maxLen, sc.threeByte);
-    if (seed % 7 == 0) words.push_back("");  // an empty word fits everywhere
+    if (seed % 7 == 0) words.push_back("");                                   // an empty word fits everywhere
     if (seed % 5 == 0) words.insert(words.begin(), words[words.size() / 2]);  // a repeated word
     RefPtr<ObjectArray> list = wordList(words);
     board.setBoardSize(sc.rows, sc.cols);
@@ -227,15 +226,14 @@ TEST_P(PackEquivalenceTest, SameBoardsAndDrawsAsThePlainAlgorithm) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Scenarios, PackEquivalenceTest,
-    ::testing::Values(PackScenario{"EnglishLike", 21, 26, 3, 11, false, 11, 11, 0},
-                      PackScenario{"CjkManyShared", 40, 40, 2, 4, true, 11, 11, 0},
-                      PackScenario{"CjkWide", 40, 300, 1, 4, true, 11, 11, 0},
-                      PackScenario{"TinyAlphabet", 30, 3, 2, 7, false, 11, 11, 0},
-                      PackScenario{"PrefilledBoard", 21, 8, 2, 9, false, 11, 11, 12},
-                      PackScenario{"SmallBoard", 12, 5, 1, 6, false, 4, 7, 2}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Scenarios, PackEquivalenceTest,
+                         ::testing::Values(PackScenario{"EnglishLike", 21, 26, 3, 11, false, 11, 11, 0},
+                                           PackScenario{"CjkManyShared", 40, 40, 2, 4, true, 11, 11, 0},
+                                           PackScenario{"CjkWide", 40, 300, 1, 4, true, 11, 11, 0},
+                                           PackScenario{"TinyAlphabet", 30, 3, 2, 7, false, 11, 11, 0},
+                                           PackScenario{"PrefilledBoard", 21, 8, 2, 9, false, 11, 11, 12},
+                                           PackScenario{"SmallBoard", 12, 5, 1, 6, false, 4, 7, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BoardTest, FirstWordOnAnEmptyBoardGoesToTheFirstShuffledCellAndDirectionThatFit) {
   RefPtr<ObjectArray> list = wordList({"ELEPHANT", "CAT"});

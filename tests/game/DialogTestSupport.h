@@ -86,9 +86,7 @@ class DialogTest : public ::testing::Test {
   }
 
   /// The level sprite of that unique name anywhere in the running scene.
-  LevelSprite* sprite(const std::string& name) const {
-    return dynamic_cast<LevelSprite*>(runner.findNodeByName(name));
-  }
+  LevelSprite* sprite(const std::string& name) const { return dynamic_cast<LevelSprite*>(runner.findNodeByName(name)); }
   /// Where a level sprite is on the screen, in design points.
   Point onScreen(const std::string& name) const {
     LevelSprite* s = sprite(name);

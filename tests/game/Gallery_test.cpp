@@ -129,7 +129,8 @@ TEST_F(GalleryTest, ATableWithTooFewUsableWordsGivesWhatItHas) {
 
   params->language = 1;  // one word is longer than the board
   const std::vector<std::string> english = texts(g->genNewPictures(0, 10));
-  EXPECT_EQ(std::set<std::string>(english.begin(), english.end()), (std::set<std::string>{"CAT", "DOG", "SUN", "MOON"}));
+  EXPECT_EQ(std::set<std::string>(english.begin(), english.end()),
+            (std::set<std::string>{"CAT", "DOG", "SUN", "MOON"}));
 }
 
 TEST_F(GalleryTest, AWordOnShowScoresItsPictureAndTheNextOneComesIn) {
@@ -209,7 +210,8 @@ TEST_F(GalleryTest, SavedListsRoundTripIntoTheSameSlots) {
   Player* player = Player::sharedPlayer();
   EXPECT_EQ(player->readGalleryList("Total"), "8");
   std::string expectShown;
-  for (int id : shown) expectShown += (expectShown.empty() ? "" : "~") + std::string(QZString::stringWithFormat("%04d", id));
+  for (int id : shown)
+    expectShown += (expectShown.empty() ? "" : "~") + std::string(QZString::stringWithFormat("%04d", id));
   EXPECT_EQ(player->readGalleryList("PicIDShown"), expectShown);
   EXPECT_EQ(player->readGalleryList("PicIDShown").size(), 6 * 5 - 1u);
   EXPECT_EQ(player->readGalleryList("PicID").size(), 2 * 5 - 1u);
@@ -222,7 +224,8 @@ TEST_F(GalleryTest, SavedListsRoundTripIntoTheSameSlots) {
   EXPECT_EQ(ids(back->pendingIds), pending);
   EXPECT_EQ(texts(back->shownWords), texts(g->shownWords));
   runner.stepSeconds(0.5f);
-  for (size_t s = 0; s < 6; ++s) EXPECT_EQ(back->shownFrames->at<LevelSprite>(s)->getPosition(), back->positionOfPicAt(static_cast<int>(s)));
+  for (size_t s = 0; s < 6; ++s)
+    EXPECT_EQ(back->shownFrames->at<LevelSprite>(s)->getPosition(), back->positionOfPicAt(static_cast<int>(s)));
 
   // An empty pending list saves as an empty text.
   back->pendingIds->removeAllObjects();

@@ -54,8 +54,10 @@ TEST_F(GameBoardFlow, AFreshLevelPassesInitAndReadyThenWaitsWithAFullBoard) {
       EXPECT_EQ(board->boardModel().tileUsage[x][y], 0);
     }
   // Every picture's word is on the board.
-  for (RefCounted* w : *gallery->shownWords) EXPECT_TRUE(board->locateWord(static_cast<StringObject*>(w)->getString(), nullptr, nullptr));
-  for (RefCounted* w : *gallery->pendingWords) EXPECT_TRUE(board->locateWord(static_cast<StringObject*>(w)->getString(), nullptr, nullptr));
+  for (RefCounted* w : *gallery->shownWords)
+    EXPECT_TRUE(board->locateWord(static_cast<StringObject*>(w)->getString(), nullptr, nullptr));
+  for (RefCounted* w : *gallery->pendingWords)
+    EXPECT_TRUE(board->locateWord(static_cast<StringObject*>(w)->getString(), nullptr, nullptr));
 
   // The board slides and turns into place in 0.5 s, with the background ring behind it.
   runner.stepSeconds(0.6f);
@@ -94,7 +96,8 @@ TEST_F(GameBoardFlow, ASwipedWordScoresAndItsPictureLeaves) {
   // A swipe that spells no picture's word plays "no" and changes nothing.
   const int score = player->levelScore();
   runner.swipe(board->touchPointOfTile(Point(0, 0)), board->touchPointOfTile(Point(0, 1)));
-  if (!QZString::isArray(gallery->shownWords, board->boardModel().boardLetters[0][0] + board->boardModel().boardLetters[0][1])) {
+  if (!QZString::isArray(gallery->shownWords,
+                         board->boardModel().boardLetters[0][0] + board->boardModel().boardLetters[0][1])) {
     EXPECT_EQ(effectsPlayed("no.mp3"), 1);
     EXPECT_EQ(player->levelScore(), score);
   }
@@ -143,9 +146,11 @@ TEST_F(GameBoardFlow, SwipesSnapToTheEightLines) {
   };
   for (const Case& c : cases) {
     runner.touchDown(board->touchPointOfTile(c.start));
-    runner.touchMove(board->touchPointOfTile(Point(c.finger.x == c.start.x && c.finger.y == c.start.y ? c.start.x + 1 : c.finger.x, c.finger.y)));
+    runner.touchMove(board->touchPointOfTile(
+        Point(c.finger.x == c.start.x && c.finger.y == c.start.y ? c.start.x + 1 : c.finger.x, c.finger.y)));
     runner.touchMove(board->touchPointOfTile(c.finger));
-    EXPECT_EQ(board->getTouchEnd(), c.end) << "from " << c.start.x << "," << c.start.y << " to " << c.finger.x << "," << c.finger.y;
+    EXPECT_EQ(board->getTouchEnd(), c.end)
+        << "from " << c.start.x << "," << c.start.y << " to " << c.finger.x << "," << c.finger.y;
     runner.touchUp(Point(-30, -30));  // off the board: the entry ends without a pending tap
     runner.step();
   }
@@ -218,7 +223,8 @@ TEST_F(GameBoardFlow, ScoringCountsLettersAndEarlierCoverings) {
     EXPECT_EQ(player->levelScore(), c.score) << c.what;
     EXPECT_EQ(player->levelBonus(), c.bonus) << c.what;
     EXPECT_EQ(letters->getChildrenCount() > children, c.popUp) << c.what;
-    for (int i = 0; i < c.letters; ++i) EXPECT_EQ(board->boardModel().tileUsage[i][4], c.usage[static_cast<size_t>(i)] + 1);
+    for (int i = 0; i < c.letters; ++i)
+      EXPECT_EQ(board->boardModel().tileUsage[i][4], c.usage[static_cast<size_t>(i)] + 1);
     for (int i = 0; i < 11; ++i) board->boardModel().tileUsage[i][4] = 0;
   }
 }
@@ -482,7 +488,8 @@ TEST_F(GameBoardFlow, TouchingAnEnlargedPicturesBadgeSpendsAHint) {
   EXPECT_TRUE(plate->isVisible());
   auto* badge = dynamic_cast<LevelSprite*>(frame->getChildByTag(Gallery::kTagHintBadge));
   ASSERT_NE(badge, nullptr);
-  const Point badgeAt = badge->convertToWorldSpace(Point(badge->getContentSize().width / 2, badge->getContentSize().height / 2));
+  const Point badgeAt =
+      badge->convertToWorldSpace(Point(badge->getContentSize().width / 2, badge->getContentSize().height / 2));
   runner.tap(badgeAt);
   EXPECT_EQ(Player::sharedPlayer()->gameHints, 1);
   EXPECT_FALSE(QZString::isArray(gallery->shownWords, word));
@@ -538,8 +545,10 @@ TEST_F(GameBoardFlow, TheSchemeIsAppliedAgainWhenTheSettingsClose) {
 
   Player::sharedPlayer()->controlType = 1;
   board->gameSettingsDialogClosed(StringObject::create("st_btnCancel"));
-  for (const char* name : {"gp_bgLight", "gp_baseLight", "gp_btnLightScore", "gp_btnLightSt"}) EXPECT_TRUE(shown(name)) << name;
-  for (const char* name : {"gp_bgDark", "gp_baseDark", "gp_btnDarkScore", "gp_btnDarkSt"}) EXPECT_FALSE(shown(name)) << name;
+  for (const char* name : {"gp_bgLight", "gp_baseLight", "gp_btnLightScore", "gp_btnLightSt"})
+    EXPECT_TRUE(shown(name)) << name;
+  for (const char* name : {"gp_bgDark", "gp_baseDark", "gp_btnDarkScore", "gp_btnDarkSt"})
+    EXPECT_FALSE(shown(name)) << name;
   for (int x = 0; x < 11; ++x)
     for (int y = 0; y < 11; ++y) {
       EXPECT_EQ(board->tileLabelAt(x, y)->getFontFillColor(), Color3(35, 60, 141));
@@ -636,7 +645,8 @@ TEST_P(TwoTapEntry, AStrayTapShowsItselfAndGivesWayToTheNextSwipe) {
   Point a, b;
   ASSERT_TRUE(board->locateWord(word, &a, &b));
   // Five columns and two rows away: on no line with the word's first letter.
-  const Point stray(static_cast<float>((static_cast<int>(a.x) + 5) % 11), static_cast<float>((static_cast<int>(a.y) + 2) % 11));
+  const Point stray(static_cast<float>((static_cast<int>(a.x) + 5) % 11),
+                    static_cast<float>((static_cast<int>(a.y) + 2) % 11));
 
   runner.tap(board->touchPointOfTile(stray));
   runner.stepSeconds(2);

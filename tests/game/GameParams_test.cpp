@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "../framework/TempDataDir.h"
 #include "Engine.h"
 #include "GLView.h"
 #include "GameParams.h"
 #include "Log.h"
 #include "Player.h"
-#include "../framework/TempDataDir.h"
 
 namespace {
 

@@ -90,7 +90,8 @@ class GameSceneTest : public ::testing::Test {
 
   /// Frames until the board waits for touches (false when it never does).
   bool playUntilWaiting(int frames = 240) {
-    return runner.stepUntil([&] { return board && board->getFSM()->getCurrentStateName() == "fsmWaitForTouch"; }, frames);
+    return runner.stepUntil([&] { return board && board->getFSM()->getCurrentStateName() == "fsmWaitForTouch"; },
+                            frames);
   }
 
   /// Taps the level-over dialog's "next" button once it is there; true when the next level

@@ -25,15 +25,15 @@
 #include "LevelOverDialog.h"
 #include "LocalizedString.h"
 #include "MainMenu.h"
-#include "Player.h"
 #include "ObjectArray.h"
+#include "Player.h"
 #include "QZCSVFileReader.h"
 #include "QZLabelTTF.h"
 #include "QZString.h"
-#include "StringObject.h"
-#include "Texture.h"
 #include "QZTableView.h"
 #include "ScreenTestSupport.h"
+#include "StringObject.h"
+#include "Texture.h"
 #include "YNDialog.h"
 
 namespace {
@@ -80,7 +80,8 @@ std::vector<std::string> directives(const std::string& text) {
 void labelTexts(const Json::Value& node, std::vector<std::string>& texts) {
   if (node.isObject()) {
     const Json::Value& cls = node["class"];
-    if (cls.isObject() && cls["name"].asString() == "LHLabelTTF") texts.push_back(cls["properties"]["DefaultText"].asString());
+    if (cls.isObject() && cls["name"].asString() == "LHLabelTTF")
+      texts.push_back(cls["properties"]["DefaultText"].asString());
     for (const std::string& key : node.getMemberNames()) labelTexts(node[key], texts);
   } else if (node.isArray()) {
     for (const Json::Value& child : node) labelTexts(child, texts);
@@ -140,11 +141,19 @@ TEST_F(Interface, TheStringsTableCoversTheLevelsAndTitlesInEveryLanguage) {
 }
 
 TEST_F(Interface, EveryTextTheCodeShowsHasAllFiveLanguages) {
-  std::vector<std::string> keys = {GameSettingsDialog::kResetMessage, AchievementScene::kNoneUnlockedText,
+  std::vector<std::string> keys = {GameSettingsDialog::kResetMessage,
+                                   AchievementScene::kNoneUnlockedText,
                                    "Start a new game in %s? The game in progress will be lost.",
-                                   "Level %d", "Level %d Complete!", "Score %s", "Bonus +%d", "Awarded",
-                                   "Taking pictures...", "Sorting photos...", "Checking\ndictionary...",
-                                   "Please standby...", "One moment..."};
+                                   "Level %d",
+                                   "Level %d Complete!",
+                                   "Score %s",
+                                   "Bonus +%d",
+                                   "Awarded",
+                                   "Taking pictures...",
+                                   "Sorting photos...",
+                                   "Checking\ndictionary...",
+                                   "Please standby...",
+                                   "One moment..."};
   for (int page = 0; page < HelpScene::kPageCount; ++page) keys.push_back(HelpScene::pageText(page));
   for (int language = 1; language <= 5; ++language) keys.push_back(MainMenu::languageName(language));
   for (int row = 0; row < Achievement::kAchievementCount; ++row) keys.push_back(Achievement::rowAt(row)->title);
@@ -274,8 +283,8 @@ TEST_F(Interface, MenuTextsSitInTheMiddleOfTheirPlatesByTheirInk) {
       // From the image's middle row (the content box's middle, drawn inkShift higher) to the
       // ink's middle row, in points (2 pixels a point), plus the anchor's place in the box.
       const float inkBelowMiddle = ((top + bottom) / 2.0f - pixels->h / 2.0f) / 2;
-      const float fromAnchor = -inkBelowMiddle + label->getInkShift() +
-                               (0.5f - label->getAnchorPoint().y) * label->getContentSize().height;
+      const float fromAnchor =
+          -inkBelowMiddle + label->getInkShift() + (0.5f - label->getAnchorPoint().y) * label->getContentSize().height;
       EXPECT_NEAR(fromAnchor, 0, 1.5f) << name << " in language " << language << ": " << label->getString();
     }
   }
@@ -301,7 +310,8 @@ TEST_P(HintBadge, StaysOnTheScreenWhenItsPictureIsEnlarged) {
     Node* badge = frame->getChildByTag(Gallery::kTagHintBadge);
     ASSERT_NE(badge, nullptr) << slot;
     const Size size = badge->getContentSize();
-    const Point left = badge->convertToWorldSpace(Point(0, 0)), right = badge->convertToWorldSpace(Point(size.width, size.height));
+    const Point left = badge->convertToWorldSpace(Point(0, 0)),
+                right = badge->convertToWorldSpace(Point(size.width, size.height));
     EXPECT_GE(std::min(left.x, right.x), 0) << "slot " << slot;
     EXPECT_LE(std::max(left.x, right.x), width) << "slot " << slot;
     runner.stepSeconds(4.0f);  // the picture shrinks back

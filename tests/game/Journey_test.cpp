@@ -56,7 +56,8 @@ class Journey : public ::testing::TestWithParam<bool> {
   void playLevel() {
     for (int round = 0; round < 60 && waitingForTouch(); ++round) {
       std::vector<std::string> words;
-      for (RefCounted* w : *board()->getGallery()->shownWords) words.push_back(static_cast<StringObject*>(w)->getString());
+      for (RefCounted* w : *board()->getGallery()->shownWords)
+        words.push_back(static_cast<StringObject*>(w)->getString());
       ASSERT_FALSE(words.empty());
       Point a, b;
       ASSERT_TRUE(board()->locateWord(words[0], &a, &b)) << words[0];

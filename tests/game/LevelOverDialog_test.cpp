@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "DialogTestSupport.h"
-#include "GameSceneSupport.h"
 #include "FSM.h"
 #include "FileUtils.h"
+#include "GameSceneSupport.h"
 #include "LabelTTF.h"
 #include "LevelOverDialog.h"
 #include "Log.h"
@@ -125,8 +125,10 @@ TEST_F(LevelOver, AwardedHintSpritesBlinkForTwoSecondsThenStay) {
   bool seenShown = false, seenHiddenAfterShown = false;
   for (int i = 0; i < 118; ++i) {
     runner.step();
-    if (visible("lo_hint")) seenShown = true;
-    else if (seenShown) seenHiddenAfterShown = true;
+    if (visible("lo_hint"))
+      seenShown = true;
+    else if (seenShown)
+      seenHiddenAfterShown = true;
   }
   EXPECT_TRUE(seenShown && seenHiddenAfterShown) << "it blinks";
   runner.stepSeconds(0.2f);
@@ -312,7 +314,8 @@ TEST_F(LevelOverInGame, TheLevelNumberShowsAndTheOldCountGoesWithTheBoard) {
     ASSERT_TRUE(swipeWord(shownWords()[0]));
     runner.step(2);
   }
-  EXPECT_EQ(board->progressLabelText(), std::to_string(gallery->totalWords) + "/" + std::to_string(gallery->totalWords));
+  EXPECT_EQ(board->progressLabelText(),
+            std::to_string(gallery->totalWords) + "/" + std::to_string(gallery->totalWords));
   runner.stepSeconds(2.1f);
   ASSERT_EQ(dialogs().size(), 1u);
   EXPECT_EQ(shown("lo_lblHeader"), "Level 1 Complete!");

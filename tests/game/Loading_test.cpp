@@ -9,9 +9,9 @@
 #include "MainMenu.h"
 #include "QZCSVFileReader.h"
 #include "QZProgressBar.h"
+#include "ScreenTestSupport.h"
 #include "Texture.h"
 #include "TextureCache.h"
-#include "ScreenTestSupport.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 #include "GameParams.h"
 #include "HelpScene.h"
 #include "KeyValueStore.h"
-#include "MainMenu.h"
-#include "Player.h"
 #include "LabelTTF.h"
 #include "LevelLoader.h"
+#include "MainMenu.h"
+#include "Player.h"
 #include "QZLabelTTF.h"
-#include "YNDialog.h"
 #include "ScreenTestSupport.h"
+#include "YNDialog.h"
 
 namespace {
 
@@ -57,8 +57,8 @@ TEST_F(Menu, ArrowsStepTheLanguageAndWrap) {
     const char* shown;
   };
   const Step steps[] = {{"mm_btnLeft", 1, 5, "Bahasa Indonesia"}, {"mm_btnLeft", 5, 4, "日本語"},
-                        {"mm_btnLeft", 2, 1, "English"},    {"mm_btnRight", 5, 1, "English"},
-                        {"mm_btnRight", 1, 2, "繁體中文"},  {"mm_btnRight", 2, 3, "简体中文"},
+                        {"mm_btnLeft", 2, 1, "English"},          {"mm_btnRight", 5, 1, "English"},
+                        {"mm_btnRight", 1, 2, "繁體中文"},        {"mm_btnRight", 2, 3, "简体中文"},
                         {"mm_btnRight", 4, 5, "Bahasa Indonesia"}};
   for (const Step& s : steps) {
     player()->subGameMode = s.from;
@@ -84,12 +84,12 @@ TEST_F(Menu, ASwipeStepsOnceWhenTheFingerHasGoneTenPointsSideways) {
     int language;              // from 1
   };
   const Case cases[] = {
-      {{9.9f}, 1},                 // a little short of the threshold
-      {{10.0f}, 2},                // exactly the threshold, to the right
-      {{-10.0f}, 5},               // to the left
-      {{4.0f, 9.0f, 10.5f}, 2},    // a later move of the same touch reaches it
-      {{30.0f, 60.0f, 120.0f}, 2}, // however far the finger goes, one step
-      {{-12.0f, 12.0f}, 5},        // the swipe is over after its step
+      {{9.9f}, 1},                  // a little short of the threshold
+      {{10.0f}, 2},                 // exactly the threshold, to the right
+      {{-10.0f}, 5},                // to the left
+      {{4.0f, 9.0f, 10.5f}, 2},     // a later move of the same touch reaches it
+      {{30.0f, 60.0f, 120.0f}, 2},  // however far the finger goes, one step
+      {{-12.0f, 12.0f}, 5},         // the swipe is over after its step
   };
   for (const Case& c : cases) {
     player()->subGameMode = 1;

@@ -42,7 +42,8 @@ TEST_P(PlayThrough, ThreeLevelsByTouchesAlone) {
       const int dx = (b.x > a.x) - (b.x < a.x), dy = (b.y > a.y) - (b.y < a.y);
       const int letters = QZString::lengthOf(word);
       int covered = 0;
-      for (int k = 0; k < letters; ++k) covered += usage[static_cast<int>(a.x) + k * dx][static_cast<int>(a.y) + k * dy]++;
+      for (int k = 0; k < letters; ++k)
+        covered += usage[static_cast<int>(a.x) + k * dx][static_cast<int>(a.y) + k * dy]++;
       score += 10 * letters;
       bonus += 10 * letters * covered;
       ++solved[id];
@@ -71,7 +72,8 @@ TEST_P(PlayThrough, ThreeLevelsByTouchesAlone) {
 }
 
 std::string languageName(const ::testing::TestParamInfo<int>& info) {
-  static const char* const names[] = {"", "English", "TraditionalChinese", "SimplifiedChinese", "Japanese", "Indonesian"};
+  static const char* const names[] = {"",         "English",   "TraditionalChinese", "SimplifiedChinese",
+                                      "Japanese", "Indonesian"};
   return names[info.param];
 }
 

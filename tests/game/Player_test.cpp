@@ -39,9 +39,9 @@ TEST_F(Profile, FirstRunDefaults) {
   EXPECT_EQ(p->sfxVolume, 1.0f);
   EXPECT_EQ(p->hintInterval, 0.5f);
   EXPECT_TRUE(p->tutorialEnabled);
-  for (int v : {p->totalHighScore, p->totalStars, p->totalZenScore, p->puzzleGameLevel, p->zenGameLevel,
-                p->zenBoardId, p->gameHints, p->puzzleLevelScore, p->zenLevelScore, p->levelStars, p->gameID,
-                p->fbGiftCount, p->gamePlayed, p->tutorialStep, p->controlType, p->rateRequestTime})
+  for (int v : {p->totalHighScore, p->totalStars, p->totalZenScore, p->puzzleGameLevel, p->zenGameLevel, p->zenBoardId,
+                p->gameHints, p->puzzleLevelScore, p->zenLevelScore, p->levelStars, p->gameID, p->fbGiftCount,
+                p->gamePlayed, p->tutorialStep, p->controlType, p->rateRequestTime})
     EXPECT_EQ(v, 0);
   for (bool b : {p->isGameRated, p->isFacebookPosted, p->isHelpShown, p->isPowerSaving}) EXPECT_FALSE(b);
   EXPECT_EQ(p->puzzleBoardString, "");
@@ -138,7 +138,8 @@ TEST_F(Profile, ResetsFollowTheMode) {
     p->puzzleLevelBonus = 4;
     p->gameMode = c.mode;
     p->resetLevelParms();
-    EXPECT_EQ(p->puzzleBoardString.empty() && p->puzzleLevelScore == 0 && p->levelStars == 0, c.puzzleCleared) << c.mode;
+    EXPECT_EQ(p->puzzleBoardString.empty() && p->puzzleLevelScore == 0 && p->levelStars == 0, c.puzzleCleared)
+        << c.mode;
     EXPECT_EQ(p->zenBoardString.empty() && p->zenLevelScore == 0 && p->zenBoardId == 0, c.zenCleared) << c.mode;
     EXPECT_EQ(p->puzzleLevelBonus, 4);
   }
@@ -262,8 +263,8 @@ TEST_F(Profile, IntegrityValueIsRecomputedAtEverySave) {
   Player* r = fresh();
   r->totalHighScore = r->puzzleGameLevel = 0;
   const int base = r->genHashValue();
-  for (int* member : {&r->totalHighScore, &r->totalStars, &r->puzzleGameLevel, &r->zenGameLevel,
-                      &r->puzzleLevelScore, &r->zenLevelScore}) {
+  for (int* member : {&r->totalHighScore, &r->totalStars, &r->puzzleGameLevel, &r->zenGameLevel, &r->puzzleLevelScore,
+                      &r->zenLevelScore}) {
     *member = 1;
     EXPECT_NE(r->genHashValue(), base);
     *member = 0;

@@ -47,7 +47,8 @@ class TableWordSource : public BoardWordSource {
     std::unordered_set<std::string> taken;
     if (ObjectArray* lists = GameParams::sharedManager()->usedWordLists)
       for (RefCounted* list : *lists)
-        for (RefCounted* word : *static_cast<ObjectArray*>(list)) taken.insert(static_cast<StringObject*>(word)->getString());
+        for (RefCounted* word : *static_cast<ObjectArray*>(list))
+          taken.insert(static_cast<StringObject*>(word)->getString());
     const int rows = static_cast<int>(rowCount());
     // A table with too few usable words ends the draw instead of looping for ever.
     for (int draws = 0; static_cast<int>(pending_->count()) < count && draws < 1000 * (count + 1); ++draws) {
@@ -59,7 +60,8 @@ class TableWordSource : public BoardWordSource {
       ids_.push_back(r);
     }
     if (static_cast<int>(pending_->count()) < count)
-      logMessage(LogLevel::Warning, "TableWordSource", "TableWordSource: only %zu usable words of %d", pending_->count(), count);
+      logMessage(LogLevel::Warning, "TableWordSource", "TableWordSource: only %zu usable words of %d",
+                 pending_->count(), count);
     int n = static_cast<int>(pending_->count());
     for (int pass = 0; pass < n - 1; ++pass) {
       for (int j = 0; j + 1 < n; ++j) {

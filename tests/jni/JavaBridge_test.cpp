@@ -84,7 +84,7 @@ TEST_F(JavaBridgeTest, EveryCallReachesItsMethodWithItsArgumentsInOrder) {
 }
 
 TEST_F(JavaBridgeTest, StringRepliesNullGivesEmptyAndTextComesBackAsUtf8) {
-  EXPECT_EQ(bridge.scoresResponse(), "");  // the host returns null
+  EXPECT_EQ(bridge.scoresResponse(), "");                                              // the host returns null
   const std::string text = "{\"name\":\"Zo\xc3\xab \xe7\x8c\xab \xf0\x9f\x98\x80\"}";  // Zoë 猫 😀
   callHost(env_, "scriptScores", text.c_str());
   callHost(env_, "scriptFriendLists", "[]");
@@ -101,8 +101,12 @@ TEST_F(JavaBridgeTest, StringArgumentsArriveAsJavaText) {
   EXPECT_EQ(takeHostCalls(env_), "facebook_sendRequest \xf0\x9f\x98\x80\xe7\x8c\xab 1");
   bridge.deleteRequest("");
   EXPECT_EQ(takeHostCalls(env_), "facebook_deleteRequest ");
-  bridge.postAchievement(1, "a\xff" "b");  // an invalid byte becomes U+FFFD
-  EXPECT_EQ(takeHostCalls(env_), "facebook_postAchievement 1 a\xef\xbf\xbd" "b");
+  bridge.postAchievement(1,
+                         "a\xff"
+                         "b");  // an invalid byte becomes U+FFFD
+  EXPECT_EQ(takeHostCalls(env_),
+            "facebook_postAchievement 1 a\xef\xbf\xbd"
+            "b");
 }
 
 TEST_F(JavaBridgeTest, AnExceptionInTheHostIsLoggedAndClearedAndTheNextCallWorks) {

@@ -26,7 +26,8 @@ JNIEnv* jvmWithLibrary() {
     args.version = JNI_VERSION_1_8;
     args.nOptions = 3;
     args.options = options;
-    if (JNI_CreateJavaVM(&vm, reinterpret_cast<void**>(&created), &args) != JNI_OK) return static_cast<JNIEnv*>(nullptr);
+    if (JNI_CreateJavaVM(&vm, reinterpret_cast<void**>(&created), &args) != JNI_OK)
+      return static_cast<JNIEnv*>(nullptr);
     return created;
   }();
   return env;
@@ -63,8 +64,8 @@ class LibraryLoadTest : public ::testing::Test {
     check(method);
   }
   std::string takeCalls() {
-    auto text = static_cast<jstring>(
-        env_->CallStaticObjectMethod(activity_, env_->GetStaticMethodID(activity_, "takeCalls", "()Ljava/lang/String;")));
+    auto text = static_cast<jstring>(env_->CallStaticObjectMethod(
+        activity_, env_->GetStaticMethodID(activity_, "takeCalls", "()Ljava/lang/String;")));
     check("takeCalls");
     const char* chars = env_->GetStringUTFChars(text, nullptr);
     std::string calls = chars;
@@ -93,10 +94,11 @@ class LibraryLoadTest : public ::testing::Test {
 };
 
 TEST_F(LibraryLoadTest, ExportsTheEntryPointsUnderTheirJniNames) {
-  for (const char* name :
-       {"JNI_OnLoad", "Java_org_orvelle_game_OrvelleRenderer_nativeInit",
-        "Java_org_orvelle_game_OrvelleActivity_fbOnLoadedScores", "Java_org_orvelle_game_OrvelleActivity_fbOnLoadedRequests",
-        "Java_org_orvelle_game_OrvelleActivity_fbOnLoadedFriendLists", "Java_org_orvelle_game_OrvelleActivity_appRated"}) {
+  for (const char* name : {"JNI_OnLoad", "Java_org_orvelle_game_OrvelleRenderer_nativeInit",
+                           "Java_org_orvelle_game_OrvelleActivity_fbOnLoadedScores",
+                           "Java_org_orvelle_game_OrvelleActivity_fbOnLoadedRequests",
+                           "Java_org_orvelle_game_OrvelleActivity_fbOnLoadedFriendLists",
+                           "Java_org_orvelle_game_OrvelleActivity_appRated"}) {
     EXPECT_NE(symbol<void>(name), nullptr) << name;
   }
   auto* onLoad = symbol<jint(JavaVM*, void*)>("JNI_OnLoad");

@@ -18,15 +18,13 @@
 
 namespace {
 
-const char* kScores =
-    R"({"data":[{"user":{"name":"Ann","id":"101"},"score":30},)"
-    R"({"user":{"name":"Ben","id":"102"},"score":50},)"
-    R"({"user":{"name":"Cat","id":"103"},"score":50}]})";
+const char* kScores = R"({"data":[{"user":{"name":"Ann","id":"101"},"score":30},)"
+                      R"({"user":{"name":"Ben","id":"102"},"score":50},)"
+                      R"({"user":{"name":"Cat","id":"103"},"score":50}]})";
 const char* kFriends = R"({"data":[{"name":"Ben","uid":102},{"name":"Dan","uid":104}]})";
-const char* kRequests =
-    R"({"data":[{"id":"r1","from":{"name":"Xia","id":"7"},"data":"ask"},)"
-    R"({"id":"r2","from":{"name":"Xia","id":"7"},"data":"coins"},)"
-    R"({"id":"r3","from":{"name":"Xia","id":"7"},"data":"ask"}]})";
+const char* kRequests = R"({"data":[{"id":"r1","from":{"name":"Xia","id":"7"},"data":"ask"},)"
+                        R"({"id":"r2","from":{"name":"Xia","id":"7"},"data":"coins"},)"
+                        R"({"id":"r3","from":{"name":"Xia","id":"7"},"data":"ask"}]})";
 
 class QZFBUtilTest : public ::testing::Test {
  protected:
@@ -35,7 +33,7 @@ class QZFBUtilTest : public ::testing::Test {
     if (env_ == nullptr) GTEST_SKIP() << "this process's JVM runs without the host class";
     freshDataDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
     Engine::reset();
-    Player::purgeSharedPlayer();  // the profile is read again from this test's store
+    Player::purgeSharedPlayer();                        // the profile is read again from this test's store
     PictureDownloader::setEndpointHost("127.0.0.1:1");  // nothing listens: pictures fail at once
     callHost(env_, "resetScript");
     fb_ = QZFBUtil::sharedManager();
@@ -99,17 +97,26 @@ TEST_F(QZFBUtilTest, ScoreRepliesTable) {
     bool loaded;
   };
   const Case cases[] = {
-      {"missing members take their defaults", R"({"data":[{"user":{}},{"score":7}]})", R"({"data":[]})",
-       {"unknown 0 7", "unknown 0 0"}, true},
+      {"missing members take their defaults",
+       R"({"data":[{"user":{}},{"score":7}]})",
+       R"({"data":[]})",
+       {"unknown 0 7", "unknown 0 0"},
+       true},
       {"a friend already on the board is not added twice, nor a friend listed twice",
        R"({"data":[{"user":{"name":"Ann","id":"101"},"score":1}]})",
        R"({"data":[{"name":"Ann","uid":101},{"name":"Eve","uid":105},{"name":"Eve","uid":105}]})",
-       {"Ann 101 1", "Eve 105 0"}, true},
-      {"64-bit friend ids are written in decimal", R"({"data":[{"user":{"name":"Ann","id":"1"},"score":2}]})",
-       R"({"data":[{"name":"Big","uid":100000000000000123}]})", {"Ann 1 2", "Big 100000000000000123 0"}, true},
+       {"Ann 101 1", "Eve 105 0"},
+       true},
+      {"64-bit friend ids are written in decimal",
+       R"({"data":[{"user":{"name":"Ann","id":"1"},"score":2}]})",
+       R"({"data":[{"name":"Big","uid":100000000000000123}]})",
+       {"Ann 1 2", "Big 100000000000000123 0"},
+       true},
       {"a friend list that does not parse stops before sorting",
        R"({"data":[{"user":{"name":"Low","id":"1"},"score":1},{"user":{"name":"High","id":"2"},"score":9}]})",
-       "nonsense", {"Low 1 1", "High 2 9"}, false},
+       "nonsense",
+       {"Low 1 1", "High 2 9"},
+       false},
       {"an empty data array empties the board", R"({"data":[]})", kFriends, {}, true},
   };
   for (const Case& c : cases) {
@@ -133,11 +140,11 @@ TEST_F(QZFBUtilTest, MalformedScoreRepliesChangeNothing) {
   fb_->FB_GetScores();
   ASSERT_FALSE(fb_->scoresLoaded);
   PictureDownloader* before = fb_->currentDownloader();
-  for (const char* reply : {static_cast<const char*>(nullptr), "", "{", "not json", "[1,2]", "17",
-                            R"({"data":5})", R"({"data":{"a":1}})", R"({"data":[3]})",
-                            R"({"data":[{"user":5,"score":1}]})", R"({"data":[{"user":{"name":7},"score":1}]})",
-                            R"({"data":[{"user":{"id":101},"score":1}]})", R"({"data":[{"user":{},"score":"x"}]})",
-                            R"({"data":[{"user":{},"score":1e300}]})", R"({"error":{"message":"rate limited"}})"}) {
+  for (const char* reply :
+       {static_cast<const char*>(nullptr), "", "{", "not json", "[1,2]", "17", R"({"data":5})", R"({"data":{"a":1}})",
+        R"({"data":[3]})", R"({"data":[{"user":5,"score":1}]})", R"({"data":[{"user":{"name":7},"score":1}]})",
+        R"({"data":[{"user":{"id":101},"score":1}]})", R"({"data":[{"user":{},"score":"x"}]})",
+        R"({"data":[{"user":{},"score":1e300}]})", R"({"error":{"message":"rate limited"}})"}) {
     SCOPED_TRACE(reply ? reply : "(null)");
     deliverScores(reply, kFriends);
     EXPECT_EQ(board(), (std::vector<std::string>{"Ben 102 50", "Cat 103 50", "Ann 101 30", "Dan 104 0"}));
@@ -186,7 +193,9 @@ TEST_F(QZFBUtilTest, RequestRepliesTable) {
       {"defaults and an unknown kind", R"({"data":[{"id":"r9","data":"poke"}]})", {"r9 unknown 0 0"}, 1, true},
       {"senders and kinds are told apart",
        R"({"data":[{"id":"a","from":{"name":"X","id":"1"},"data":"ask"},{"id":"b","from":{"name":"Y","id":"2"},"data":"ask"},{"id":"c","from":{"name":"X","id":"1"},"data":"coins"}]})",
-       {"a X 1 1", "b Y 2 1", "c X 1 2"}, 3, true},
+       {"a X 1 1", "b Y 2 1", "c X 1 2"},
+       3,
+       true},
       {"an empty data array empties both tables", R"({"data":[]})", {}, 0, true},
       {"malformed: nothing changes", R"({"data":[{"id":5}]})", {}, 0, false},
       {"does not parse: nothing changes", "{\"data\":[", {}, 0, false},

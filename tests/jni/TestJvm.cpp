@@ -2,9 +2,8 @@
 
 #include <gtest/gtest.h>
 
-
-#include "JniJavaBridge.h"
 #include "JniEntryPoints.h"
+#include "JniJavaBridge.h"
 
 namespace {
 JavaVM* vm = nullptr;
@@ -119,4 +118,3 @@ std::string takeHostCalls(JNIEnv* env) {
   env->DeleteLocalRef(activity);
   return calls;
 }
-

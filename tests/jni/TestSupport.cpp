@@ -11,8 +11,8 @@ namespace {
 // Kept on the heap (never destroyed), so that the exit handler that removes it can still read it.
 const std::filesystem::path& processDir() {
   static const auto* dir = [] {
-    auto* path = new std::filesystem::path(std::filesystem::temp_directory_path() /
-                                           ("orvelle-jni-" + std::to_string(getpid())));
+    auto* path =
+        new std::filesystem::path(std::filesystem::temp_directory_path() / ("orvelle-jni-" + std::to_string(getpid())));
     std::atexit([] {
       std::error_code ignored;
       std::filesystem::remove_all(processDir(), ignored);

@@ -52,20 +52,19 @@ TEST_P(FuzzReplay, SeedsAndKeptCrashInputsPass) {
   EXPECT_GT(files, 0) << "no seeds for " << target.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Targets, FuzzReplay,
-                         ::testing::Values(Target{"csv_fuzz", fuzzOne_csv_fuzz}, Target{"kvstore_fuzz", fuzzOne_kvstore_fuzz},
-                                           Target{"board_fuzz", fuzzOne_board_fuzz},
-                                           Target{"particles_fuzz", fuzzOne_particles_fuzz},
-                                           Target{"level_fuzz", fuzzOne_level_fuzz}, Target{"sheet_fuzz", fuzzOne_sheet_fuzz},
-                                           Target{"gallery_fuzz", fuzzOne_gallery_fuzz},
-                                           Target{"anchors_fuzz", fuzzOne_anchors_fuzz},
-                                           Target{"image_header_fuzz", fuzzOne_image_header_fuzz},
-                                           Target{"profile_fuzz", fuzzOne_profile_fuzz}
+INSTANTIATE_TEST_SUITE_P(
+    Targets, FuzzReplay,
+    ::testing::Values(Target{"csv_fuzz", fuzzOne_csv_fuzz}, Target{"kvstore_fuzz", fuzzOne_kvstore_fuzz},
+                      Target{"board_fuzz", fuzzOne_board_fuzz}, Target{"particles_fuzz", fuzzOne_particles_fuzz},
+                      Target{"level_fuzz", fuzzOne_level_fuzz}, Target{"sheet_fuzz", fuzzOne_sheet_fuzz},
+                      Target{"gallery_fuzz", fuzzOne_gallery_fuzz}, Target{"anchors_fuzz", fuzzOne_anchors_fuzz},
+                      Target{"image_header_fuzz", fuzzOne_image_header_fuzz},
+                      Target{"profile_fuzz", fuzzOne_profile_fuzz}
 #if defined(ORVELLE_FUZZ_SOCIAL)
-                                           ,
-                                           Target{"social_fuzz", fuzzOne_social_fuzz}
+                      ,
+                      Target{"social_fuzz", fuzzOne_social_fuzz}
 #endif
-                                           ),
-                         [](const ::testing::TestParamInfo<Target>& info) { return std::string(info.param.name); });
+                      ),
+    [](const ::testing::TestParamInfo<Target>& info) { return std::string(info.param.name); });
 
 }  // namespace

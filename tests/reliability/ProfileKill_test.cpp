@@ -25,7 +25,8 @@ constexpr int kKills = 200;
 // kilobytes.
 std::string boardOf(int generation) {
   std::string board;
-  for (int k = 0; k < 242; ++k) board += (k ? "~" : "") + std::to_string(k < 121 ? (generation + k) % 10 : generation % 7);
+  for (int k = 0; k < 242; ++k)
+    board += (k ? "~" : "") + std::to_string(k < 121 ? (generation + k) % 10 : generation % 7);
   return board;
 }
 
@@ -101,7 +102,8 @@ TEST(ProfileKill, EveryKillDuringASaveLeavesTheOldOrTheNewProfile) {
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child ended by itself: " << status;
-    while (read(fds[0], &generation, sizeof generation) == static_cast<ssize_t>(sizeof generation)) confirmed = generation;
+    while (read(fds[0], &generation, sizeof generation) == static_cast<ssize_t>(sizeof generation))
+      confirmed = generation;
     close(fds[0]);
     for (const auto& entry : fs::directory_iterator(dir.path()))
       if (entry.path().filename().string().rfind("UserDefault.json.tmp", 0) == 0) {

@@ -61,7 +61,8 @@ bool forSave(int flags) { return (flags & O_ACCMODE) == O_RDONLY && !(flags & O_
 
 const KeyValueStore::FileOps kFaulty{
     [](const char* path, int flags, mode_t mode) {
-      if ((fault.step == Step::OpenTemporary && (flags & O_CREAT)) || (fault.step == Step::OpenSave && forSave(flags))) {
+      if ((fault.step == Step::OpenTemporary && (flags & O_CREAT)) ||
+          (fault.step == Step::OpenSave && forSave(flags))) {
         errno = fault.error;
         return -1;
       }
@@ -124,8 +125,11 @@ TEST_F(StoreFaults, EveryFailingStepKeepsThePreviousSaveAndTheGameGoesOn) {
     const char* name;
     Step step;
   };
-  const Case steps[] = {{"open", Step::OpenTemporary}, {"short write", Step::ShortWrite}, {"write", Step::Write},
-                        {"fsync", Step::Fsync},         {"rename", Step::Rename}};
+  const Case steps[] = {{"open", Step::OpenTemporary},
+                        {"short write", Step::ShortWrite},
+                        {"write", Step::Write},
+                        {"fsync", Step::Fsync},
+                        {"rename", Step::Rename}};
   const int errors[] = {EACCES, ENOSPC, EIO, EMFILE};
   char pattern[] = "/tmp/orvelle-faults-XXXXXX";
   const std::string folder = mkdtemp(pattern);
@@ -176,7 +180,8 @@ TEST_F(StoreFaults, AnUnreadableSaveIsNotAFirstRunAndIsNeverWrittenOver) {
       {"I/O error on read", Step::ReadSave, EIO, {}},
       {"a FIFO", Step::None, 0, [](const std::string& p) { fs::remove(p), mkfifo(p.c_str(), 0644); }},
       {"a folder", Step::None, 0, [](const std::string& p) { fs::remove(p), fs::create_directory(p); }},
-      {"a link to a device", Step::None, 0, [](const std::string& p) { fs::remove(p), fs::create_symlink("/dev/zero", p); }},
+      {"a link to a device", Step::None, 0,
+       [](const std::string& p) { fs::remove(p), fs::create_symlink("/dev/zero", p); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -188,9 +193,8 @@ TEST_F(StoreFaults, AnUnreadableSaveIsNotAFirstRunAndIsNeverWrittenOver) {
       ASSERT_TRUE(seed.flush());
     }
     if (c.plant) c.plant(dir.storeFile());
-    const std::string before = fs::is_regular_file(dir.storeFile()) && !fs::is_symlink(dir.storeFile())
-                                   ? readText(dir.storeFile())
-                                   : "";
+    const std::string before =
+        fs::is_regular_file(dir.storeFile()) && !fs::is_symlink(dir.storeFile()) ? readText(dir.storeFile()) : "";
     inject(c.step, c.error);
     int notices = 0;
     struct Counter : RefCounted {
@@ -319,8 +323,14 @@ Kept load(const std::string& file, const std::string& text) {
   Engine::reset();
   Player::purgeSharedPlayer();
   Player* p = Player::sharedPlayer();
-  Kept k{p->totalHighScore, p->puzzleGameLevel, p->subGameMode, p->gameHints, p->gamePlayed,
-         p->readGallerySolved(42), p->musicVolume, p->isAchievementUnlocked(0),
+  Kept k{p->totalHighScore,
+         p->puzzleGameLevel,
+         p->subGameMode,
+         p->gameHints,
+         p->gamePlayed,
+         p->readGallerySolved(42),
+         p->musicVolume,
+         p->isAchievementUnlocked(0),
          fs::exists(file + ".damaged.1")};
   Player::purgeSharedPlayer();
   return k;
@@ -369,9 +379,10 @@ TEST(HostileSave, EveryMemberThatReadsIsKept) {
       EXPECT_EQ(k.music, what == "a bare NaN" || what == "a volume of 40" ? 1.0f : whole.music);
       EXPECT_TRUE(k.achievement);
     }
-    std::printf("| %s | total %d, level %d, language %d, hints %d, played %d, solved %d, music %.2f, achievement %s%s |\n",
-                c.name, k.total, k.level, k.language, k.hints, k.played, k.solved, static_cast<double>(k.music),
-                k.achievement ? "kept" : "lost", k.movedAside ? ", file moved aside" : "");
+    std::printf(
+        "| %s | total %d, level %d, language %d, hints %d, played %d, solved %d, music %.2f, achievement %s%s |\n",
+        c.name, k.total, k.level, k.language, k.hints, k.played, k.solved, static_cast<double>(k.music),
+        k.achievement ? "kept" : "lost", k.movedAside ? ", file moved aside" : "");
     for (const auto& name : namesIn(dir.path()))
       if (name.rfind("UserDefault.json.damaged", 0) == 0) fs::remove(dir.path() + "/" + name);
   }

@@ -362,12 +362,14 @@ TEST_F(LevelTest, AssetNamesThatLeaveTheAssetFolderAreRefused) {
   struct Case {
     std::string image, sheet;  // both name files that exist, reached from outside the asset folder
   };
-  for (const Case& c : {Case{"../fixtures/tw.png", "../fixtures/tw.pshs"}, Case{folder + "tw.png", folder + "tw.pshs"}}) {
+  for (const Case& c :
+       {Case{"../fixtures/tw.png", "../fixtures/tw.pshs"}, Case{folder + "tw.png", folder + "tw.pshs"}}) {
     LogCapture log;
     EXPECT_EQ(LevelSheet::loadFromString(R"({"texture": ")" + c.image + R"(", "frames": {}})", "far.pshs"), nullptr);
     EXPECT_TRUE(log.contains("far.pshs: asset name " + c.image + " leaves the asset folder; refused"));
     ASSERT_NE(load(R"({"sprites": [{"name": "picture", "image": ")" + c.image + R"("},
-                                    {"name": "framed", "sheet": ")" + c.sheet + R"(", "frame": "tw_box"}]})"),
+                                    {"name": "framed", "sheet": ")" +
+                   c.sheet + R"(", "frame": "tw_box"}]})"),
               nullptr);
     loader->addObjectsToWorld(nullptr, scene.get());
     EXPECT_TRUE(log.contains("sprite picture: asset name " + c.image + " leaves the asset folder; refused"));
@@ -406,7 +408,8 @@ TEST_F(LevelTest, NumbersThatBecomeSizesCountsOrDurationsAreRangeChecked) {
 
   log.clear();
   LevelSheet* sheet = LevelSheet::loadFromString(
-      R"({"texture": "tw.png", "frames": {"wide": {"rect": [0, 0, 1e30, 8]}, "ok": {"rect": [0, 0, 8, 8]}}})", "wide.pshs");
+      R"({"texture": "tw.png", "frames": {"wide": {"rect": [0, 0, 1e30, 8]}, "ok": {"rect": [0, 0, 8, 8]}}})",
+      "wide.pshs");
   ASSERT_NE(sheet, nullptr);
   EXPECT_EQ(sheet->frameNames(), std::vector<std::string>{"ok"});
   EXPECT_TRUE(log.contains("wide.pshs: frame wide: \"rect\" must be [x, y, w, h] with a size in 0 … 16384 points"));
@@ -447,10 +450,10 @@ TEST(PropertyDictionaryTest, ValuesReadAsTheWidgetsExpect) {
     bool flag;
     const char* text;
   } cases[] = {
-      {"text", 0.5f, true, "0.5"},   {"number", 2.25f, true, "2.25"}, {"integer", 7, true, "7"},
-      {"flag", 1, true, "true"},     {"word", 0, true, "abc"},        {"lead", 12, true, "12px"},
-      {"zero", 0, false, "0"},       {"False", 0, false, "False"},    {"empty", 0, false, ""},
-      {"absent", 0, false, ""},      {"nested", 0, false, ""},
+      {"text", 0.5f, true, "0.5"}, {"number", 2.25f, true, "2.25"}, {"integer", 7, true, "7"},
+      {"flag", 1, true, "true"},   {"word", 0, true, "abc"},        {"lead", 12, true, "12px"},
+      {"zero", 0, false, "0"},     {"False", 0, false, "False"},    {"empty", 0, false, ""},
+      {"absent", 0, false, ""},    {"nested", 0, false, ""},
   };
   for (const Case& c : cases) {
     EXPECT_FLOAT_EQ(d->floatForKey(c.key), c.number) << c.key;

@@ -43,7 +43,10 @@ std::vector<std::string>* Widget::journal = nullptr;
 // Counts notifications and touches for the tests.
 struct Listener : RefCounted {
   void ended(RefCounted* object) { objects.push_back(object); }
-  void began(TouchInfo* info) { events.push_back("began " + info->getSprite()->getUniqueName()); points.push_back(info->getPoint()); }
+  void began(TouchInfo* info) {
+    events.push_back("began " + info->getSprite()->getUniqueName());
+    points.push_back(info->getPoint());
+  }
   void moved(TouchInfo* info) { events.push_back("moved " + info->getSprite()->getUniqueName()); }
   void endedTouch(TouchInfo* info) { events.push_back("ended " + info->getSprite()->getUniqueName()); }
   std::vector<RefCounted*> objects;
@@ -322,9 +325,9 @@ TEST_F(LevelTest, ALoaderReleasedInsideACollisionCallbackLeavesNothingBehind) {
   bool hit = false;
   loader->collisions().registerBeginCollision(8, 7, [&](const LevelContact& c) {
     hit = true;
-    c.spriteB->removeSelf();                // a body waits for the end of the step
-    AutoreleasePool::shared().drain();      // the pool's reference from create
-    loader.reset();                         // the last one
+    c.spriteB->removeSelf();            // a body waits for the end of the step
+    AutoreleasePool::shared().drain();  // the pool's reference from create
+    loader.reset();                     // the last one
   });
   for (int i = 0; i < 120 && !hit; ++i) world->Step(1.0f / 60, 8, 8);
   ASSERT_TRUE(hit);

@@ -120,9 +120,9 @@ TEST_F(LevelLayerTest, StepsRegisterWidgetsInTheirOrderAndBindThemByTag) {
   EXPECT_EQ(screen->getLoader()->customSpriteRegistry().registeredTags(),
             (std::vector<int>{9, 8, 10, 11, 3, 4, 7, 2, 1, 6, 5, 12}));
   // Building follows the file; binding follows the tags 1, 7, 3, 2, 9, 8, 10, 11, 6, 12.
-  EXPECT_EQ(journal, (std::vector<std::string>{"build 1", "build 1", "build 2", "build 7", "build 5", "build 12",
-                                               "bind 1 tw_ok", "bind 1 tw_cancel", "bind 7 tw_score",
-                                               "bind 2 tw_sound", "bind 12 tw_items"}));
+  EXPECT_EQ(journal,
+            (std::vector<std::string>{"build 1", "build 1", "build 2", "build 7", "build 5", "build 12", "bind 1 tw_ok",
+                                      "bind 1 tw_cancel", "bind 7 tw_score", "bind 2 tw_sound", "bind 12 tw_items"}));
   EXPECT_EQ(static_cast<FakeWidget<1>*>(sprite("tw_ok"))->delegate, static_cast<void*>(screen.get()));
   EXPECT_EQ(dynamic_cast<FakeWidget<5>*>(sprite("tw_caption"))->delegate, nullptr);
   EXPECT_EQ(dynamic_cast<FakeWidget<1>*>(sprite("tw_panel")), nullptr);
@@ -157,8 +157,10 @@ TEST_F(LevelLayerTest, ShowAndHideMoveByFourThousandPoints) {
       {true, Point(100, 50)},        // show again: no change
   };
   for (const Case& c : cases) {
-    if (c.show) screen->QZShowUIElements("tw_panel", "tw_far", nullptr);
-    else screen->QZHideUIElements("tw_panel", "tw_far", nullptr);
+    if (c.show)
+      screen->QZShowUIElements("tw_panel", "tw_far", nullptr);
+    else
+      screen->QZHideUIElements("tw_panel", "tw_far", nullptr);
     EXPECT_EQ(panel->getPosition(), c.panel);
     EXPECT_EQ(far->getPosition(), Point(-3000, 100));  // only one coordinate is far out
     EXPECT_TRUE(panel->isVisible());
@@ -196,7 +198,7 @@ TEST_F(LevelLayerTest, TallScreenMovesNamedSpritesAndTheirBodies) {
   EXPECT_FLOAT_EQ(floor->getPositionY(), 100 - 0.6f * 44);
   EXPECT_NEAR(floor->getBody()->GetPosition().y * 32, 100 - 0.6f * 44, 1e-3);
   EXPECT_FALSE(floor->bodyFollowsTransform());  // switched on for the move only
-  runner.step();  // the tick leaves the floor where its body now is
+  runner.step();                                // the tick leaves the floor where its body now is
   EXPECT_NEAR(floor->getPositionY(), 100 - 0.6f * 44, 1e-3);
 
   Engine::get().view().setDesignResolutionSize(320, 480, ResolutionPolicy::ExactFit);

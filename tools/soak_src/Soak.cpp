@@ -123,7 +123,8 @@ class Bot {
     app.run();
     int frames = 0;
     while (!screen<MainMenu>() && frames < 600) runner.step(), ++frames;
-    const double wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - launched).count();
+    const double wallMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - launched).count();
     if (!screen<MainMenu>()) return fail("the main menu never came after launch");
     // The first life's start-up is the one the benchmark reports: frames of game time to the
     // interactive menu, and the wall time the headless runner took for them.
@@ -138,10 +139,14 @@ class Bot {
         std::printf("rss level %d: %ld kB (peak %ld kB)\n", reportedLevels_, memoryKb("VmRSS"), memoryKb("VmHWM"));
       }
       if (levelsDone() >= o_.levels) return finish();
-      if (screen<MainMenu>()) onMenu();
-      else if (screen<HelpScene>()) tapSprite("hp_btnPlay");
-      else if (GameBoard* board = screen<GameBoard>()) onGame(board);
-      else runner.step();  // a transition, or the loading screen
+      if (screen<MainMenu>())
+        onMenu();
+      else if (screen<HelpScene>())
+        tapSprite("hp_btnPlay");
+      else if (GameBoard* board = screen<GameBoard>())
+        onGame(board);
+      else
+        runner.step();  // a transition, or the loading screen
     }
     return fail("the bot ran out of steps");
   }
@@ -210,7 +215,8 @@ class Bot {
     if (!restoreCheckPending_) maybeRestart(state == "fsmWaitForTouch" ? 1.0 : 0.05);
     if (dialog<LevelOverDialog>()) {
       runner_->step(20);
-      if (!afterLevel_) count(("levelsIn" + std::string(MainMenu::languageName(Player::sharedPlayer()->subGameMode))).c_str());
+      if (!afterLevel_)
+        count(("levelsIn" + std::string(MainMenu::languageName(Player::sharedPlayer()->subGameMode))).c_str());
       tapSprite("lo_btnNext", 10);
       afterLevel_ = true;
       return;
@@ -276,11 +282,16 @@ class Bot {
       return;
     }
     const int roll = std::uniform_int_distribution<int>(0, 99)(random_);
-    if (roll < 8) wrongSwipe(b);
-    else if (roll < 11) openAndCloseSettings(b);
-    else if (roll < 13) leaveAndComeBack(b);
-    else if (roll < 18) hint(b, words);
-    else findWord(b, words[std::uniform_int_distribution<size_t>(0, words.size() - 1)(random_)], chance(25));
+    if (roll < 8)
+      wrongSwipe(b);
+    else if (roll < 11)
+      openAndCloseSettings(b);
+    else if (roll < 13)
+      leaveAndComeBack(b);
+    else if (roll < 18)
+      hint(b, words);
+    else
+      findWord(b, words[std::uniform_int_distribution<size_t>(0, words.size() - 1)(random_)], chance(25));
   }
 
   // A word of the pictures on show, by a swipe or by two taps; its score is checked against the
@@ -322,7 +333,8 @@ class Bot {
       expectEqual("level bonus after " + word, p->levelBonus(), bonus + 10 * letters * covered);
       expectEqual("total score during a level", p->totalHighScore, total);
     } else {
-      expectEqual("total score after the level", p->totalHighScore, total + score + 10 * letters + bonus + 10 * letters * covered);
+      expectEqual("total score after the level", p->totalHighScore,
+                  total + score + 10 * letters + bonus + 10 * letters * covered);
     }
     runner_->step(17);
   }
@@ -467,9 +479,9 @@ class Bot {
   void restoreCheck(GameBoard* b) {
     const Record now = snapshot(b);
     count("restoreChecks");
-    for (const char* key : {"totalHighScore", "levelScore", "levelBonus", "gameLevel", "gameHints", "gamePlayed",
-                            "language", "achievements", "solved", "board", "anchors", "shownIds", "pendingIds",
-                            "totalWords"}) {
+    for (const char* key :
+         {"totalHighScore", "levelScore", "levelBonus", "gameLevel", "gameHints", "gamePlayed", "language",
+          "achievements", "solved", "board", "anchors", "shownIds", "pendingIds", "totalWords"}) {
       auto want = expected_.find(key);
       auto got = now.find(key);
       if (want == expected_.end()) continue;
@@ -540,14 +552,22 @@ int main(int argc, char** argv) {
     std::string a = argv[i];
     auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
     const char* v = nullptr;
-    if (a == "--levels" && (v = value())) o.levels = std::atoi(v);
-    else if (a == "--seed" && (v = value())) o.seed = static_cast<unsigned>(std::strtoul(v, nullptr, 10));
-    else if (a == "--restart-chance" && (v = value())) o.restartChance = std::atof(v);
-    else if (a == "--data-dir" && (v = value())) o.dataDir = v;
-    else if (a == "--rss") o.rss = true;
-    else if (a == "--kill-without-warning") o.killWithoutWarning = true;
-    else if (a == "--verbose") o.verbose = true;
-    else return usage();
+    if (a == "--levels" && (v = value()))
+      o.levels = std::atoi(v);
+    else if (a == "--seed" && (v = value()))
+      o.seed = static_cast<unsigned>(std::strtoul(v, nullptr, 10));
+    else if (a == "--restart-chance" && (v = value()))
+      o.restartChance = std::atof(v);
+    else if (a == "--data-dir" && (v = value()))
+      o.dataDir = v;
+    else if (a == "--rss")
+      o.rss = true;
+    else if (a == "--kill-without-warning")
+      o.killWithoutWarning = true;
+    else if (a == "--verbose")
+      o.verbose = true;
+    else
+      return usage();
   }
   if (o.levels < 1) return usage();
   bool madeDir = false;

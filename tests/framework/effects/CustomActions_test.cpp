@@ -35,10 +35,10 @@ TEST_F(SmallBounce, BounceTimeAtItsBreaksAndBounces) {
     double t;
     float expected;
   };
-  const Case cases[] = {{0, 0},           {0.5, 0.47265625f}, {8.0 / 11, 1}, {9.0 / 11, 0.9375f},
-                        {10.0 / 11, 1.0f}, {21.0 / 22, 0.984375f}, {1, 1}};
-  for (const Case& c : cases)
-    EXPECT_NEAR(ease->bounceTime(static_cast<float>(c.t)), c.expected, 2e-7) << "t = " << c.t;
+  const Case cases[] = {
+      {0, 0}, {0.5, 0.47265625f}, {8.0 / 11, 1}, {9.0 / 11, 0.9375f}, {10.0 / 11, 1.0f}, {21.0 / 22, 0.984375f},
+      {1, 1}};
+  for (const Case& c : cases) EXPECT_NEAR(ease->bounceTime(static_cast<float>(c.t)), c.expected, 2e-7) << "t = " << c.t;
 }
 
 // Samples the inner scale of an ease (0 → 1) at 1001 points of its progress.
@@ -87,8 +87,8 @@ TEST_F(SmallBounce, InDipsAtTheStartThenTakesTheLongArc) {
 TEST_F(CustomActions, SoundPlaysWhenTheSequenceReachesIt) {
   RefPtr<Node> node(Node::create());
   scene->addChild(node.get());
-  node->runAction(Sequence::create({DelayTime::create(0.5f), QZPlaySFX::actionWithSfxFile(""),
-                                    QZPlaySFX::actionWithSfxFile("yes.mp3")}));
+  node->runAction(Sequence::create(
+      {DelayTime::create(0.5f), QZPlaySFX::actionWithSfxFile(""), QZPlaySFX::actionWithSfxFile("yes.mp3")}));
   RecordingAudioEngine* audio = runner.audio();
   ASSERT_NE(audio, nullptr);
   runner.step(29);

@@ -191,7 +191,7 @@ TEST_F(Marquee, TheMarqueeKeepsItsLevelAsLongAsItRuns) {
   bulbs->runPattern(1, false);
   runner.step(5);
   loader->removeAllPhysics();
-  loader.reset();  // the level layer lets go of its level (a scene pushed over the menu)
+  loader.reset();   // the level layer lets go of its level (a scene pushed over the menu)
   runner.step(30);  // under AddressSanitizer: no read of a freed level
   EXPECT_EQ(bulbs->currentStateName(), QZLightBulbs::stateNameForPattern(1));
   EXPECT_GT(bulbs->getStepCount(), 0);

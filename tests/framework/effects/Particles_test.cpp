@@ -47,8 +47,10 @@ FireworkRun watch(HeadlessRunner& runner, QZParticleFirework* firework, float se
       for (ParticleSystem* s : systems(firework, tails)) {
         if (known(s)) continue;
         seen.emplace_back(s);
-        if (tails) run.launches.push_back(frame / 60.0f);
-        else ++run.bursts;
+        if (tails)
+          run.launches.push_back(frame / 60.0f);
+        else
+          ++run.bursts;
       }
     if (!firework->getParent()) run.removedAt = frame / 60.0f;
   }

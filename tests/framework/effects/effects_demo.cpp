@@ -9,6 +9,7 @@
 #include <box2d/b2_world.h>
 
 #include "Application.h"
+#include "DemoApplication.h"
 #include "Director.h"
 #include "Engine.h"
 #include "FileUtils.h"
@@ -23,7 +24,6 @@
 #include "QZUtil.h"
 #include "RefPtr.h"
 #include "Scene.h"
-#include "DemoApplication.h"
 #include "Sprite.h"
 
 namespace {
@@ -69,8 +69,10 @@ class DemoLayer : public Layer {
     QZLightBulbs* bulbs = QZLightBulbs::initWithTilewright(loader_.get(), "mm_bulbOn%d");
     addChild(bulbs);
     const char* pattern = std::getenv("EFFECTS_DEMO_PATTERN");
-    if (pattern && std::atoi(pattern) > 0) bulbs->runPattern(std::atoi(pattern), false);
-    else bulbs->startPatterns();
+    if (pattern && std::atoi(pattern) > 0)
+      bulbs->runPattern(std::atoi(pattern), false);
+    else
+      bulbs->startPatterns();
   }
 
  private:

@@ -90,10 +90,14 @@ TEST_F(Buttons, DisabledHiddenAndGuiOffButtonsIgnoreTouchesAndTheSwitchFollowsOn
     bool switchReacts;
   };
   const Case cases[] = {
-      {"disabled", [](WidgetScreen*, QZButton* b) { b->setEnabled(false); }, [](WidgetScreen*, QZButton* b) { b->setEnabled(true); }, true},
-      {"hidden", [](WidgetScreen*, QZButton* b) { b->setVisible(false); }, [](WidgetScreen*, QZButton* b) { b->setVisible(true); }, true},
-      {"gui off", [](WidgetScreen* s, QZButton*) { s->gameWillPause(); }, [](WidgetScreen* s, QZButton*) { s->gameWillResume(); }, false},
-      {"gui disabled", [](WidgetScreen* s, QZButton*) { s->QZguiDisable(); }, [](WidgetScreen* s, QZButton*) { s->QZguiEnable(); }, false},
+      {"disabled", [](WidgetScreen*, QZButton* b) { b->setEnabled(false); },
+       [](WidgetScreen*, QZButton* b) { b->setEnabled(true); }, true},
+      {"hidden", [](WidgetScreen*, QZButton* b) { b->setVisible(false); },
+       [](WidgetScreen*, QZButton* b) { b->setVisible(true); }, true},
+      {"gui off", [](WidgetScreen* s, QZButton*) { s->gameWillPause(); },
+       [](WidgetScreen* s, QZButton*) { s->gameWillResume(); }, false},
+      {"gui disabled", [](WidgetScreen* s, QZButton*) { s->QZguiDisable(); },
+       [](WidgetScreen* s, QZButton*) { s->QZguiEnable(); }, false},
   };
   QZButton* cancel = button("wg_cancel");
   auto* sound = screen->sprite<QZSwitchButton>("wg_sound");

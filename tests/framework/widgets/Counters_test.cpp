@@ -56,7 +56,8 @@ TEST_F(Counters, ScoreCounterCountsUpInStepsOfPowersOfNineAndReportsOnce) {
   score->setValue(100);
   Run run = count(score);
   EXPECT_EQ(run.texts, (std::vector<std::string>{"81", "90", "99", "100"}));
-  for (size_t i = 1; i < run.frames.size(); ++i) EXPECT_EQ(run.frames[i] - run.frames[i - 1], 6) << "one step each 0.1 s";
+  for (size_t i = 1; i < run.frames.size(); ++i)
+    EXPECT_EQ(run.frames[i] - run.frames[i - 1], 6) << "one step each 0.1 s";
   EXPECT_EQ(screen->lines("score"), std::vector<std::string>{"score wg_score 100"});
   EXPECT_EQ(sounds().size(), 4u) << "the sound once per step";
   runner.stepSeconds(1);

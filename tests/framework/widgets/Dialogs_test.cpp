@@ -302,7 +302,8 @@ void expectRingAround(const FocusRingRecorder& drawn, QZButton* button) {
   EXPECT_FLOAT_EQ(button->getScaleX(), button->getInitialScaleX());
   ASSERT_FALSE(drawn.points.empty()) << "no focus ring drawn";
   const Point low = button->convertToWorldSpace(Point(0, 0));
-  const Point high = button->convertToWorldSpace(Point(button->getContentSize().width, button->getContentSize().height));
+  const Point high =
+      button->convertToWorldSpace(Point(button->getContentSize().width, button->getContentSize().height));
   const std::array<float, 4> box = drawn.box();
   const float outside[4] = {low.x - box[0], low.y - box[1], box[2] - high.x, box[3] - high.y};
   for (float d : outside) {
@@ -378,8 +379,8 @@ TEST_F(Menus, AMenuItemFiresAfterItsFlourish) {
   QZMenu* menu = QZMenu::node();
   scene->addChild(menu);
   MenuTarget target;
-  MenuItemSprite* item =
-      menu->addMenuItemSpriteWithFile("mm_whiteStar.png", Point(160, 240), &target, selector_object(MenuTarget::chosen));
+  MenuItemSprite* item = menu->addMenuItemSpriteWithFile("mm_whiteStar.png", Point(160, 240), &target,
+                                                         selector_object(MenuTarget::chosen));
   ASSERT_NE(item, nullptr);
   EXPECT_EQ(item->getScale(), 0.5f);
   runner.step();

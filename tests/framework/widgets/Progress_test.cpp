@@ -191,7 +191,8 @@ TEST_F(Progress, SlideBarKeepsItsKnobOnTheTrackAndReportsOnRelease) {
     float knobX;
     const char* report;
   };
-  const Drag drags[] = {{400, 250, "slide wg_volume 1.00"}, {-50, 70, "slide wg_volume 0.00"}, {115, 115, "slide wg_volume 0.25"}};
+  const Drag drags[] = {
+      {400, 250, "slide wg_volume 1.00"}, {-50, 70, "slide wg_volume 0.00"}, {115, 115, "slide wg_volume 0.25"}};
   for (const Drag& d : drags) {
     screen->journal.clear();
     runner.touchDown(knob->getPosition());

@@ -65,13 +65,23 @@ class WidgetScreen : public LayerNoAd {
   void QZSwitchButtonValueChanged(bool status, std::string name) override {
     note("switch " + name + (status ? " on" : " off"));
   }
-  void QZScoreCounterValueChanged(long value, std::string name) override { note("score " + name + " " + std::to_string(value)); }
-  void QZItemCounterValueChanged(long value, std::string name) override { note("items " + name + " " + std::to_string(value)); }
+  void QZScoreCounterValueChanged(long value, std::string name) override {
+    note("score " + name + " " + std::to_string(value));
+  }
+  void QZItemCounterValueChanged(long value, std::string name) override {
+    note("items " + name + " " + std::to_string(value));
+  }
   void QZSlideBarValueChanged(float value, std::string name) override { note("slide " + name + " " + fixed(value)); }
   void QZProgressBarValueChanged(float value, std::string name) override { note("bar " + name + " " + fixed(value)); }
-  void QZProgressTimerValueChanged(float value, std::string name) override { note("timer " + name + " " + fixed(value)); }
-  void QZProgressMeterValueChanged(float value, std::string name) override { note("meter " + name + " " + fixed(value)); }
-  void QZProgressRadialValueChanged(float value, std::string name) override { note("radial " + name + " " + fixed(value)); }
+  void QZProgressTimerValueChanged(float value, std::string name) override {
+    note("timer " + name + " " + fixed(value));
+  }
+  void QZProgressMeterValueChanged(float value, std::string name) override {
+    note("meter " + name + " " + fixed(value));
+  }
+  void QZProgressRadialValueChanged(float value, std::string name) override {
+    note("radial " + name + " " + fixed(value));
+  }
   void QZTableViewButton(std::string sprite, int index, std::string cell, std::string table) override {
     note("table " + table + " " + std::to_string(index) + " " + sprite + " " + cell);
   }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Application.h"
+#include "DemoApplication.h"
 #include "Director.h"
 #include "Engine.h"
 #include "FileUtils.h"
@@ -19,7 +20,6 @@
 #include "QZSlideBar.h"
 #include "QZUtil.h"
 #include "Scene.h"
-#include "DemoApplication.h"
 #include "StringObject.h"
 #include "YNDialog.h"
 
@@ -32,9 +32,7 @@ class LevelDialog : public QZDialog {
     level_ = level;
     return createDialog<LevelDialog>(target, nullptr);
   }
-  void setupDialog() override {
-    loadLevel(level_);
-  }
+  void setupDialog() override { loadLevel(level_); }
   void QZButtonClickedForUniqueName(std::string name) override {
     closeDialogWithQZButton(StringObject::create(name), kQZDialogStyleScale);
   }
@@ -81,6 +79,4 @@ class DemoScreen : public LayerNoAd {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  return runDemo<DemoScreen>(argc, argv);
-}
+int main(int argc, char** argv) { return runDemo<DemoScreen>(argc, argv); }
