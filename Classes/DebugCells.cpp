@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "Gallery.h"
 #include "LabelTTF.h"
 #include "LevelLoader.h"
 #include "LevelSprite.h"
@@ -86,7 +87,7 @@ void DebugCells::setup() {
     char file[32];
     std::snprintf(file, sizeof file, "pic%04d.png", picture);
     if (Sprite* image = Sprite::create(file)) {
-      image->setScale(40.0f / image->getContentSize().width);  // 40 points, whatever its pixels
+      image->setScale(Gallery::kPictureWidth / image->getContentSize().width);
       image->setPosition(Point(0.9f * w, 0.5f * h));
       cell->addChild(image);
     } else {

@@ -274,8 +274,7 @@ void Gallery::attachPicture(LevelSprite* frame, const std::string& file) {
     return;
   }
   const Size size = frame->getContentSize();
-  // The picture fills 40 points of the card, whatever its size in pixels.
-  picture->setScale(40.0f / picture->getContentSize().width);
+  picture->setScale(kPictureWidth / picture->getContentSize().width);
   picture->setPosition(Point(0.5f * size.width, 0.6f * size.height));
   frame->addChild(picture);
 }

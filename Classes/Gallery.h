@@ -29,7 +29,8 @@ class Gallery : public Node, public BoardWordSource {
   /// Posted when the player touches a hint badge, with a dictionary holding the word ("picName").
   static constexpr const char* kHintNotification = "kGBGalleryHintNotification";
   static constexpr int kSlots = 6;
-  static constexpr int kMaxWordLength = 11;  ///< longer words do not fit the board
+  static constexpr float kPictureWidth = 40.0f;  ///< points a picture fills on its card, whatever its pixels
+  static constexpr int kMaxWordLength = 11;      ///< longer words do not fit the board
   static constexpr int kPendingCapacity = 50;
   static constexpr int kTagFirstLetterPlate = 67;
   static constexpr int kTagHintBadge = 68;
