@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -79,6 +80,7 @@ void LoopbackServer::acceptLoop() {
 }
 
 void LoopbackServer::serve(int client) {
+  pthread_setname_np(pthread_self(), kConnectionThreadName);
   std::string request;
   char buffer[2048];
   while (request.find("\r\n\r\n") == std::string::npos && !stopping_) {

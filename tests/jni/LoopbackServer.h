@@ -14,6 +14,9 @@
 
 class LoopbackServer {
  public:
+  /// The name of the thread that serves one connection (tests leave these out of thread counts).
+  static constexpr const char* kConnectionThreadName = "loopback-conn";
+
   /// Listens on an ephemeral port of 127.0.0.1.
   LoopbackServer();
   /// Stops accepting, drops stalled connections and joins every thread.

@@ -153,9 +153,16 @@ TEST_F(PictureDownloaderTest, WithoutAFolderNothingIsFetched) {
   EXPECT_FALSE(fs::exists("/71.tmp"));
 }
 
+// The process's threads, without the loopback server's connection threads (a finished one may
+// still be closing while the next connection is served).
 int threadCount() {
   int n = 0;
-  for ([[maybe_unused]] const auto& task : fs::directory_iterator("/proc/self/task")) ++n;
+  for (const auto& task : fs::directory_iterator("/proc/self/task")) {
+    std::ifstream comm(task.path() / "comm");
+    std::string name;
+    std::getline(comm, name);
+    if (name != LoopbackServer::kConnectionThreadName) ++n;
+  }
   return n;
 }
 
@@ -169,7 +176,7 @@ TEST_F(PictureDownloaderTest, OneWorkerThreadServesEveryDownload) {
     most = std::max(most, threadCount());
   }
   for (const auto& download : downloads) ASSERT_TRUE(finish(download));
-  // The worker, and the loopback server's thread for the connection being served.
+  // The worker (the loopback server's connection threads are not counted).
   EXPECT_LE(most, before + 2);
   EXPECT_EQ(filesInDir().size(), 300u);
 }
