@@ -598,10 +598,7 @@ void BoardModel::fillBoardSpaces() {
 void BoardModel::saveUsedWordList(ObjectArray* list) {
   GameParams* params = GameParams::sharedManager();
   if (!params || !list) return;
-  if (!params->usedWordLists) {
-    params->usedWordLists = ObjectArray::create();
-    params->usedWordLists->retain();
-  }
+  if (!params->usedWordLists) params->usedWordLists = ObjectArray::create();
   while (params->usedWordLists->count() > GameParams::kUsedWordListsKept - 1)
     params->usedWordLists->removeObjectAtIndex(0);
   ObjectArray* copy = ObjectArray::create();

@@ -5,6 +5,7 @@
 
 #include "Application.h"
 #include "Geometry.h"
+#include "RefPtr.h"
 
 class SaveNotice;
 
@@ -32,8 +33,8 @@ class GameApplication : public Application {
   static std::time_t (*currentTime)();
 
   /// The notice of failed saves (null before launch).
-  SaveNotice* saveNotice() const { return saveNotice_; }
+  SaveNotice* saveNotice() const { return saveNotice_.get(); }
 
  private:
-  SaveNotice* saveNotice_ = nullptr;  ///< retained
+  RefPtr<SaveNotice> saveNotice_;
 };

@@ -54,7 +54,6 @@ GameBoard::~GameBoard() {
     unscheduleUpdate();
     unscheduleAllSelectors();
   }
-  if (fsm_) fsm_->release();
 }
 
 bool GameBoard::init() {
@@ -77,7 +76,6 @@ bool GameBoard::init() {
 
 void GameBoard::setupFSM() {
   fsm_ = FSM::create();
-  fsm_->retain();
   auto add = [this](const char* name, const char* parent, float duration, const char* next, SelectorVoid enter,
                     SelectorFloat execute, SelectorVoid exit) {
     NewFSMState d = FSMState::newFSMStateEmpty();

@@ -14,10 +14,11 @@
 
 #include "BoardModel.h"
 #include "Color.h"
+#include "FSM.h"
 #include "Geometry.h"
 #include "LayerNoAd.h"
+#include "RefPtr.h"
 
-class FSM;
 class Gallery;
 class GameParams;
 class LabelTTF;
@@ -162,7 +163,7 @@ class GameBoard : public LayerNoAd {
   void showLevelNumber();
 
   // ---- queries (tests, tools) ----
-  FSM* getFSM() const { return fsm_; }
+  FSM* getFSM() const { return fsm_.get(); }
   Gallery* getGallery() const { return gallery_; }
   BoardModel& boardModel() { return board_; }
   const BoardModel& boardModel() const { return board_; }
@@ -207,7 +208,7 @@ class GameBoard : public LayerNoAd {
   void resetTileLabels();
 
   // Declaration order follows the scene's data: flow, labels, gallery, board, touches.
-  FSM* fsm_ = nullptr;  // retained
+  RefPtr<FSM> fsm_;
   Player* player_ = nullptr;
   GameParams* params_ = nullptr;
   LevelSprite* lettersLabel_ = nullptr;                // the level sprite "spelt" (a child of the level)

@@ -27,15 +27,12 @@ GameParams* GameParams::sharedManager() {
   return sharedParams;
 }
 
-GameParams::~GameParams() {
-  if (usedWordLists) usedWordLists->release();
-}
+GameParams::~GameParams() = default;
 
 bool GameParams::init() {
   initGameBoard();
   gameModeInitialized = 0;
-  if (usedWordLists) usedWordLists->release();
-  usedWordLists = nullptr;
+  usedWordLists.reset();
   return true;
 }
 

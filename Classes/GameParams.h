@@ -3,10 +3,11 @@
 // for in the chosen language, the node that carries the letters, and the word lists of the last
 // few levels (so that the next levels do not repeat their words).
 #include "Geometry.h"
+#include "ObjectArray.h"
 #include "RefCounted.h"
+#include "RefPtr.h"
 
 class Node;
-class ObjectArray;
 
 class GameParams : public RefCounted {
  public:
@@ -36,9 +37,9 @@ class GameParams : public RefCounted {
   int cols = 11;
   float tileSize = 29.0f;
   float halfTile = 14.5f;
-  /// ObjectArray of ObjectArray of StringObject, oldest first, at most kUsedWordListsKept; retained
-  /// by GameParams (created on first append, null until then).
-  ObjectArray* usedWordLists = nullptr;
+  /// ObjectArray of ObjectArray of StringObject, oldest first, at most kUsedWordListsKept
+  /// (created on first append, null until then).
+  RefPtr<ObjectArray> usedWordLists;
 
  private:
   GameParams() = default;

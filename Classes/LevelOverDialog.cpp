@@ -35,10 +35,7 @@ LevelOverDialog* LevelOverDialog::initWithTarget(RefCounted* target, SelectorObj
                           [&](auto& dialog) { return dialog._initWithTarget(target, callback); });
 }
 
-LevelOverDialog::~LevelOverDialog() {
-  unscheduleAllSelectors();
-  if (fsm_) fsm_->release();
-}
+LevelOverDialog::~LevelOverDialog() { unscheduleAllSelectors(); }
 
 int LevelOverDialog::titleRowForLevel(int level, int rows) {
   int row = (level - 1) / kLevelsPerTitle;
@@ -99,9 +96,7 @@ void LevelOverDialog::setupDialog() {
 }
 
 void LevelOverDialog::setupFSM() {
-  if (fsm_) fsm_->release();
   fsm_ = FSM::create();
-  fsm_->retain();
 
   NewFSMState state = FSMState::newFSMStateEmpty();
   state.stateName = "fsmInit";

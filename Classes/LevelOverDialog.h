@@ -9,9 +9,10 @@
 // completed, before the dialog opens.
 #include <string>
 
+#include "FSM.h"
 #include "QZDialog.h"
+#include "RefPtr.h"
 
-class FSM;
 class Player;
 class QZScoreCounter;
 
@@ -43,7 +44,7 @@ class LevelOverDialog : public QZDialog {
   void QZButtonClickedForUniqueName(std::string uniqueName) override;
 
   /// The state machine (retained by the dialog).
-  FSM* getFSM() const { return fsm_; }
+  FSM* getFSM() const { return fsm_.get(); }
   /// The title text shown (column 0 of the row for the level just completed).
   const std::string& getTitleText() const { return titleText_; }
 
@@ -56,7 +57,7 @@ class LevelOverDialog : public QZDialog {
  private:
   void blinkAndShow(const char* uniqueName);
 
-  FSM* fsm_ = nullptr;  // retained
+  RefPtr<FSM> fsm_;
   Player* player_ = nullptr;
   QZScoreCounter* totalCounter_ = nullptr;  // level sprites, kept by the dialog's loader
   QZScoreCounter* levelCounter_ = nullptr;

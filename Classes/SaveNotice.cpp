@@ -32,10 +32,7 @@ SaveNotice::~SaveNotice() {
     Engine::get().notifications().removeAllObservers(this);
     Engine::get().scheduler().unscheduleAllForTarget(this);
   }
-  if (node_) {
-    node_->removeFromParentAndCleanup(true);
-    node_->release();
-  }
+  if (node_) node_->removeFromParentAndCleanup(true);
 }
 
 void SaveNotice::saveFailed(RefCounted*) {
@@ -64,7 +61,6 @@ void SaveNotice::show() {
   panel->runAction(Sequence::create({DelayTime::create(kShowSeconds), FadeOut::create(kFadeSeconds)}));
   label->runAction(Sequence::create({DelayTime::create(kShowSeconds), FadeOut::create(kFadeSeconds)}));
   node_ = panel;
-  node_->retain();
   elapsed_ = 0.0f;
   Engine::get().scheduler().scheduleSelector(selector_float(SaveNotice::follow), this, 0.0f);
   follow(0.0f);
@@ -76,13 +72,12 @@ void SaveNotice::follow(float dt) {
   if (elapsed_ >= kShowSeconds + kFadeSeconds) {
     Engine::get().scheduler().unscheduleSelector(selector_float(SaveNotice::follow), this);
     node_->removeFromParentAndCleanup(true);
-    node_->release();
-    node_ = nullptr;
+    node_.reset();
     return;
   }
   // Over whatever scene is running: a scene change takes the notice along.
   Scene* running = Engine::get().director().getRunningScene();
   if (!running || node_->getParent() == running) return;
   node_->removeFromParentAndCleanup(false);
-  running->addChild(node_, kZOrder);
+  running->addChild(node_.get(), kZOrder);
 }

@@ -3,6 +3,7 @@
 // scene, for a few seconds. It takes no touches, so play goes on under it. It is shown the first
 // time a save fails (QZStorage::kSaveFailedNotification) in a launch, and never again in it.
 #include "RefCounted.h"
+#include "RefPtr.h"
 
 class Node;
 
@@ -30,6 +31,6 @@ class SaveNotice : public RefCounted {
   void show();
 
   bool shown_ = false;
-  Node* node_ = nullptr;  ///< retained while on screen
+  RefPtr<Node> node_;  ///< while on screen
   float elapsed_ = 0.0f;
 };

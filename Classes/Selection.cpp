@@ -21,13 +21,14 @@
 #include "QZRemoveFromParentAndCleanUp.h"
 #include "QZString.h"
 #include "QZUtil.h"
+#include "RefPtr.h"
 #include "Renderer.h"
 #include "StringObject.h"
 #include "Texture.h"
 
 namespace {
 
-ObjectArray* theAnchorList = nullptr;  // created by the first init, kept for the process
+RefPtr<ObjectArray> theAnchorList;  // created by the first init, kept for the process
 
 // A sprite of the sheet "gp" that no level file holds (the sheet is read on demand).
 LevelSprite* markSprite(const char* frame) {
@@ -56,10 +57,7 @@ Selection* Selection::create() {
 bool Selection::init() {
   if (!Node::init()) return false;
   buildSprites("gp_markRound", "gp_markStraight");
-  if (!theAnchorList) {
-    theAnchorList = ObjectArray::create();
-    theAnchorList->retain();
-  }
+  if (!theAnchorList) theAnchorList = ObjectArray::create();
   return true;
 }
 
@@ -211,7 +209,7 @@ void Selection::effectDeleteDone() {
   if (getParent()) removeFromParentAndCleanup(true);
 }
 
-ObjectArray* Selection::anchorList() { return theAnchorList; }
+ObjectArray* Selection::anchorList() { return theAnchorList.get(); }
 
 void Selection::resetAnchorList() {
   if (theAnchorList) theAnchorList->removeAllObjects();

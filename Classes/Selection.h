@@ -54,7 +54,7 @@ class Selection : public Node {
   /// Removes the mark from its parent with clean-up.
   void effectDeleteDone();
 
-  /// The process-wide anchor list (StringObjects), retained for the process; null before the
+  /// The process-wide anchor list (StringObjects), kept for the process; null before the
   /// first init.
   static ObjectArray* anchorList();
   /// Empties the anchor list.

@@ -395,7 +395,7 @@ TEST_P(FillFromTableTest, SeededBoardIsReproducibleAndHoldsEveryWordWhereItWasPl
   for (int x = 0; x < 11; ++x)
     for (int y = 0; y < 11; ++y) EXPECT_EQ(QZString::lengthOf(board.boardLetters[x][y]), 1);
   // The list of the level is remembered, so that the next levels avoid its words.
-  ASSERT_NE(params->usedWordLists, nullptr);
+  ASSERT_TRUE(params->usedWordLists);
   EXPECT_EQ(texts(params->usedWordLists->at<ObjectArray>(0)), placedWords);
 
   // Same seed, same history: the same board.

@@ -77,7 +77,7 @@ TEST_F(GameParamsTest, InitForgetsTheGameModeTheLettersNodeAndTheWordLists) {
   params->init();
   EXPECT_EQ(params->lettersNode, nullptr);
   EXPECT_EQ(params->gameModeInitialized, 0);
-  EXPECT_EQ(params->usedWordLists, nullptr);
+  EXPECT_FALSE(params->usedWordLists);
   EXPECT_EQ(GameParams::sharedManager(), params);
 }
 

@@ -45,7 +45,7 @@ class TableWordSource : public BoardWordSource {
     // The words to skip (those of the recent levels, then those drawn), as a set: the same test as
     // comparing with every word of the lists, without the walk.
     std::unordered_set<std::string> taken;
-    if (ObjectArray* lists = GameParams::sharedManager()->usedWordLists)
+    if (ObjectArray* lists = GameParams::sharedManager()->usedWordLists.get())
       for (RefCounted* list : *lists)
         for (RefCounted* word : *static_cast<ObjectArray*>(list))
           taken.insert(static_cast<StringObject*>(word)->getString());
