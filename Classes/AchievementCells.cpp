@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "Achievement.h"
+#include "Autoreleased.h"
 #include "LabelTTF.h"
 #include "LevelLoader.h"
 #include "LevelSprite.h"
@@ -39,7 +40,9 @@ LabelTTF* rowLabel(const std::string& text, float size, Color3 fill, Point at, S
 }
 }  // namespace
 
-AchievementCells* AchievementCells::alloc(LevelLoader* loader) { return new AchievementCells(loader); }
+AchievementCells* AchievementCells::create(LevelLoader* loader) {
+  return initAutoreleased(new AchievementCells(loader), [](auto& cells) { return cells.init(); });
+}
 
 bool AchievementCells::init() {
   if (!QZTableCells::init()) return false;

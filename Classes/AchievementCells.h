@@ -7,9 +7,9 @@ class LevelLoader;
 
 class AchievementCells : public QZTableCells {
  public:
-  /// A new data source (not autoreleased: the table view takes this reference) whose rows are
-  /// sprites of the loader's level (the loader is not retained and must outlive init).
-  static AchievementCells* alloc(LevelLoader* loader);
+  /// A new autoreleased, initialised data source whose rows are sprites of the loader's level
+  /// (the loader is not retained and must outlive this call).
+  static AchievementCells* create(LevelLoader* loader);
   /// The base init, then setupRows; true.
   bool init() override;
   /// One "ac_line" sprite named "row%03d" for each unlocked achievement, with its two labels.

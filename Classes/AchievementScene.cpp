@@ -32,7 +32,7 @@ bool AchievementScene::init() {
   if (!LayerNoAd::init()) return false;
   QZUtil* util = QZUtil::sharedManager();
   loadLevel(util && util->isTallDesign ? "ac169" : "ac");
-  QZAttachCaption(loader_, "ac_lblHeader", "ac_header");
+  QZAttachCaption(getLoader(), "ac_lblHeader", "ac_header");
   setupBackground();
   return true;
 }
@@ -44,9 +44,7 @@ void AchievementScene::setupBackground() {
     score->setString(QZString::stringWithFormat(LocalizedString("Score %s", "").c_str(),
                                                 QZString::localizedNumber(Player::sharedPlayer()->totalHighScore)));
   if (auto* table = dynamic_cast<QZTableView*>(loader_->spriteWithUniqueName("ac_itemList"))) {
-    AchievementCells* cells = AchievementCells::alloc(loader_);
-    cells->init();
-    table->setDataSource(cells);
+    table->setDataSource(AchievementCells::create(getLoader()));
     table->reloadData();
   } else {
     logMessage(LogLevel::Error, "AchievementScene", "AchievementScene: the level has no table view ac_itemList");

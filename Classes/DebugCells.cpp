@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "Autoreleased.h"
 #include "Gallery.h"
 #include "LabelTTF.h"
 #include "LevelLoader.h"
@@ -28,7 +29,9 @@ std::string field(ObjectArray* row, size_t column) {
 }
 }  // namespace
 
-DebugCells* DebugCells::alloc(LevelLoader* loader) { return new DebugCells(loader); }
+DebugCells* DebugCells::create(LevelLoader* loader) {
+  return initAutoreleased(new DebugCells(loader), [](auto& cells) { return cells.init(); });
+}
 
 bool DebugCells::init() {
   if (!QZTableCells::init()) return false;

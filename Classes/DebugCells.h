@@ -7,9 +7,9 @@ class LevelLoader;
 
 class DebugCells : public QZTableCells {
  public:
-  /// A new data source (not autoreleased: the table view takes this reference) whose rows are
-  /// sprites of the loader's level (the loader is not retained and must outlive init).
-  static DebugCells* alloc(LevelLoader* loader);
+  /// A new autoreleased, initialised data source whose rows are sprites of the loader's level
+  /// (the loader is not retained and must outlive this call).
+  static DebugCells* create(LevelLoader* loader);
   /// The base init, then setup; true.
   bool init() override;
   /// One "db_item" sprite named "row%04d" for each table row.

@@ -33,9 +33,7 @@ void DebugScene::setupBackground() {
     logMessage(LogLevel::Error, "DebugScene", "DebugScene: the level has no table view db_itemList");
     return;
   }
-  DebugCells* cells = DebugCells::alloc(loader_);
-  cells->init();
-  table->setDataSource(cells);
+  table->setDataSource(DebugCells::create(getLoader()));
   table->setClippingOff(true);
   table->reloadData();
 }

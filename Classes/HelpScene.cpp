@@ -58,7 +58,7 @@ HelpScene* HelpScene::create() {
 bool HelpScene::init() {
   if (!LayerNoAd::init()) return false;
   loadLevel("hp");
-  QZAttachCaption(loader_, "hp_lblPlay", "hp_btnPlay");
+  QZAttachCaption(getLoader(), "hp_lblPlay", "hp_btnPlay");
   if (auto* text = dynamic_cast<QZLabelTTF*>(loader_ ? loader_->spriteWithUniqueName("lblDescriptions") : nullptr)) {
     QZCentreOnInk(text);
     if (text->getLabel()) text->getLabel()->setDimensions(Size(kTextWidth, 0));

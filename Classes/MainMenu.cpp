@@ -83,7 +83,7 @@ bool MainMenu::init() {
   loadLevel("mm");
   backKeyEnabled_ = true;
   swipeStart_ = Point(-1, -1);
-  QZAttachCaption(loader_, "mm_lblPlay", "mm_btnPlay");
+  QZAttachCaption(getLoader(), "mm_lblPlay", "mm_btnPlay");
   QZCentreOnInk(loader_ ? dynamic_cast<QZLabelTTF*>(loader_->spriteWithUniqueName("languages")) : nullptr);
   setupBackground();
   languageAtOpen_ = Player::sharedPlayer()->subGameMode;
@@ -107,7 +107,7 @@ void MainMenu::setupBackground() {
 
   showLangText();
 
-  if (QZLightBulbs* bulbs = QZLightBulbs::initWithTilewright(loader_, "mm_bulbOn%d")) {
+  if (QZLightBulbs* bulbs = QZLightBulbs::initWithTilewright(getLoader(), "mm_bulbOn%d")) {
     addChild(bulbs);
     bulbs->startPatterns();
   }
@@ -127,7 +127,7 @@ void MainMenu::showLangText() {
   const char* text = languageName(language);
   if (!label || !text) return;
   useLanguage(language);
-  QZRelocaliseLabels(loader_);
+  QZRelocaliseLabels(getLoader());
   if (auto* ttf = dynamic_cast<QZLabelTTF*>(label)) {
     ttf->setString(text);
     QZFitLabel(ttf, kLanguageBox);

@@ -64,21 +64,13 @@ FSM* FSM::create() {
 
 bool FSM::init() {
   states_ = ObjectDictionary::create();
-  states_->retain();
   transitionStack_ = ObjectArray::create();
-  transitionStack_->retain();
   listeners_ = ObjectDictionary::create();
-  listeners_->retain();
   return true;
 }
 
 FSM::~FSM() {
   if (observingPath_ && Engine::exists()) Engine::get().notifications().removeAllObservers(this);
-  current_.reset();
-  for (RefCounted* container : {static_cast<RefCounted*>(states_), static_cast<RefCounted*>(transitionStack_),
-                                static_cast<RefCounted*>(listeners_)}) {
-    if (container) container->release();
-  }
 }
 
 FSMState* FSM::find(const std::string& name) const {

@@ -111,9 +111,9 @@ class FSM : public RefCounted {
   FSMState* find(const std::string& name) const;
   void pathMovementEnded(RefCounted* object);
 
-  ObjectDictionary* states_ = nullptr;      ///< name → FSMState; retained
-  ObjectArray* transitionStack_ = nullptr;  ///< FSMTransitionState records; retained
-  ObjectDictionary* listeners_ = nullptr;   ///< key → FSMListenerObj; retained
+  RefPtr<ObjectDictionary> states_;      ///< name → FSMState
+  RefPtr<ObjectArray> transitionStack_;  ///< FSMTransitionState records
+  RefPtr<ObjectDictionary> listeners_;   ///< key → FSMListenerObj
   bool isRunning_ = false;
   float elapsed_ = 0;
   RefPtr<FSMState> current_;

@@ -8,17 +8,13 @@ QZFollowNode* QZFollowNode::actionWithTarget(Node* followed) {
   return initAutoreleased(new QZFollowNode(), [&](auto& action) { return action.initWithTarget(followed); });
 }
 
-QZFollowNode::~QZFollowNode() {
-  if (followed_) followed_->release();
-}
+QZFollowNode::~QZFollowNode() = default;
 
 bool QZFollowNode::initWithTarget(Node* followed) {
   if (!followed) {
     logMessage(LogLevel::Error, "QZFollowNode", "QZFollowNode: the followed node cannot be NULL");
     return false;
   }
-  followed->retain();
-  if (followed_) followed_->release();
   followed_ = followed;
   return true;
 }
@@ -34,4 +30,4 @@ void QZFollowNode::stop() {
   Action::stop();
 }
 
-QZFollowNode* QZFollowNode::copy() const { return actionWithTarget(followed_); }
+QZFollowNode* QZFollowNode::copy() const { return actionWithTarget(followed_.get()); }

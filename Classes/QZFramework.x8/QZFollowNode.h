@@ -1,6 +1,7 @@
 #pragma once
 // A continuous action that keeps its target on another node's position.
 #include "Action.h"
+#include "RefPtr.h"
 
 /// On every step the target takes the followed node's position (the two positions are read and
 /// written as they are, so both nodes should share a parent space). Done once the followed node
@@ -21,9 +22,9 @@ class QZFollowNode : public Action {
   void stop() override;
   /// A follow action of the same node (retained again).
   QZFollowNode* copy() const override;
-  Node* getFollowedNode() const { return followed_; }
+  Node* getFollowedNode() const { return followed_.get(); }
 
  protected:
   QZFollowNode() = default;
-  Node* followed_ = nullptr;
+  RefPtr<Node> followed_;
 };

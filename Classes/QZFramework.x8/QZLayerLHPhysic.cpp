@@ -107,28 +107,24 @@ QZLayerLHPhysic* QZLayerLHPhysic::create() {
   return initAutoreleased(new QZLayerLHPhysic(), [&](auto& layer) { return layer.init(); });
 }
 
+QZLayerLHPhysic::QZLayerLHPhysic() = default;
+
 QZLayerLHPhysic::~QZLayerLHPhysic() {
   // A layer that never left the stage still holds its level.
   teardownLevel();
 }
 
-bool QZLayerLHPhysic::init() {
-  if (!Layer::init()) return false;
-  world_ = nullptr;
-  return true;
-}
+bool QZLayerLHPhysic::init() { return Layer::init(); }
 
 void QZLayerLHPhysic::teardownLevel() {
   if (Engine::exists()) unschedule(selector_float(QZLayerLHPhysic::tick));
-  if (world_ && LevelLoader::activeWorld() == world_) LevelLoader::setActiveWorld(nullptr);
+  if (world_ && LevelLoader::activeWorld() == world_.get()) LevelLoader::setActiveWorld(nullptr);
   if (loader_) {
     // The autorelease pool may still hold the loader: its bodies leave the world now.
     loader_->removeAllPhysics();
-    loader_->release();
-    loader_ = nullptr;
+    loader_.reset();
   }
-  delete world_;
-  world_ = nullptr;
+  world_.reset();
 }
 
 // ---- the four steps ----
@@ -142,7 +138,7 @@ void QZLayerLHPhysic::lhStep1LoadLevel(const char* levelName) {
   levelName_ = levelName;
   setTouchEnabled(true);
   guiEnabled_ = true;
-  world_ = new b2World(b2Vec2(0.0f, -10.0f));
+  world_ = std::make_unique<b2World>(b2Vec2(0.0f, -10.0f));
   world_->SetContinuousPhysics(true);
   char file[256];
   if (std::strlen(levelName) > 250) {
@@ -151,7 +147,6 @@ void QZLayerLHPhysic::lhStep1LoadLevel(const char* levelName) {
   } else {
     std::snprintf(file, sizeof file, "%s.plhs", levelName);
     loader_ = LevelLoader::create(file);
-    if (loader_) loader_->retain();
   }
   schedule(selector_float(QZLayerLHPhysic::tick), kSubStep);
 }
@@ -170,11 +165,11 @@ void QZLayerLHPhysic::lhStep2RegisterCustomSpriteClass() {
 
 void QZLayerLHPhysic::lhStep3LoadObjects() {
   if (!loader_) return;
-  loader_->addObjectsToWorld(world_, this);
+  loader_->addObjectsToWorld(world_.get(), this);
   centreLevelOnTallDesign();
   loader_->useLevelCollisionHandling();
-  if (loader_->hasPhysicBoundaries()) loader_->createPhysicBoundaries(world_);
-  if (!loader_->isGravityZero()) loader_->createGravity(world_);
+  if (loader_->hasPhysicBoundaries()) loader_->createPhysicBoundaries(world_.get());
+  if (!loader_->isGravityZero()) loader_->createGravity(world_.get());
   for (int tag : bindingOrder()) {
     const QZWidgetClass* c = classForTag(tag);
     if (!c || !c->bind) continue;
@@ -202,7 +197,7 @@ void QZLayerLHPhysic::loadLevel(const char* levelName) {
 void QZLayerLHPhysic::gameWillPause() { guiEnabled_ = false; }
 
 void QZLayerLHPhysic::gameWillResume() {
-  LevelLoader::setActiveWorld(world_);
+  LevelLoader::setActiveWorld(world_.get());
   guiEnabled_ = true;
 }
 

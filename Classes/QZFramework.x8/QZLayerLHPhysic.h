@@ -1,11 +1,13 @@
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "CustomSpriteRegistry.h"
 #include "Layer.h"
 #include "QZWidgetDelegates.h"
+#include "RefPtr.h"
 
 class b2World;
 class LevelLoader;
@@ -137,9 +139,9 @@ class QZLayerLHPhysic : public Layer,
 
   const std::string& getLevelName() const { return levelName_; }
   /// The loader (null before step 1 and after onExit).
-  LevelLoader* getLoader() const { return loader_; }
+  LevelLoader* getLoader() const { return loader_.get(); }
   /// The world (null before step 1 and after onExit).
-  b2World* getWorld() const { return world_; }
+  b2World* getWorld() const { return world_.get(); }
   /// Buttons, switches and slide bars ignore touches while this is false.
   bool isGuiEnabled() const { return guiEnabled_; }
   /// The GUI flag of the level layer behind a widget's receiver link (true when there is no
@@ -163,15 +165,15 @@ class QZLayerLHPhysic : public Layer,
   static const std::vector<int>& bindingOrder();
 
  protected:
-  QZLayerLHPhysic() = default;
+  QZLayerLHPhysic();
   void showOrHide(const char* name, bool show);
   void centreLevelOnTallDesign();
   void teardownLevel();
 
   std::string levelName_;
-  LevelLoader* loader_ = nullptr;  // retained
+  RefPtr<LevelLoader> loader_;
   bool guiEnabled_ = false;
-  b2World* world_ = nullptr;  // owned
+  std::unique_ptr<b2World> world_;
 };
 
 template <class W>

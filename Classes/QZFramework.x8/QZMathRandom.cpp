@@ -9,22 +9,22 @@
 #include "ObjectArray.h"
 #include "QZMath.h"
 #include "QZString.h"
+#include "RefPtr.h"
 #include "StringObject.h"
 
 namespace {
 bool seeded = false;
 
-// The shared arrays, each owned through one retain and released when replaced.
-ObjectArray* seriesCache = nullptr;
+// The shared arrays, each released when replaced.
+RefPtr<ObjectArray> seriesCache;
 int seriesFirst = 0, seriesLast = 0;
-ObjectArray* gridCache = nullptr;
+RefPtr<ObjectArray> gridCache;
 int gridStartX = 0, gridEndX = 0, gridStartY = 0, gridEndY = 0;
 
 // A new engine starts without the caches. The generator's seed is the C library's and stays.
 [[maybe_unused]] const bool cacheReset = Engine::registerReset([] {
-  if (seriesCache) seriesCache->release();
-  if (gridCache) gridCache->release();
-  seriesCache = gridCache = nullptr;
+  seriesCache.reset();
+  gridCache.reset();
   seriesFirst = seriesLast = gridStartX = gridEndX = gridStartY = gridEndY = 0;
 });
 
@@ -38,11 +38,6 @@ int64_t rangeCount(int first, int last) {
   return n > 0 ? n : 0;
 }
 
-void replaceCache(ObjectArray*& cache, ObjectArray* fresh) {
-  fresh->retain();
-  if (cache) cache->release();
-  cache = fresh;
-}
 }  // namespace
 
 void QZMath::setRandomSeed() {
@@ -103,7 +98,7 @@ ObjectArray* QZMath::ShuffleArray(ObjectArray* array) {
 }
 
 ObjectArray* QZMath::ShuffleSeriesStartAt(int first, int last) {
-  if (seriesCache && first == seriesFirst && last == seriesLast) return ShuffleArray(seriesCache);
+  if (seriesCache && first == seriesFirst && last == seriesLast) return ShuffleArray(seriesCache.get());
   int64_t count = rangeCount(first, last);
   if (count > kMaxShuffleCount) {
     logMessage(LogLevel::Error, "QZMath", "ShuffleSeriesStartAt(%d, %d): %lld elements refused", first, last,
@@ -112,15 +107,15 @@ ObjectArray* QZMath::ShuffleSeriesStartAt(int first, int last) {
   }
   ObjectArray* series = ObjectArray::create();
   for (int64_t i = 0; i < count; ++i) series->addObject(IntegerObject::create(static_cast<int>(first + i)));
-  replaceCache(seriesCache, series);
+  seriesCache = series;
   seriesFirst = first;
   seriesLast = last;
-  return ShuffleArray(seriesCache);
+  return ShuffleArray(seriesCache.get());
 }
 
 ObjectArray* QZMath::ShuffleMatrixStartXY(int startX, int endX, int startY, int endY) {
   if (gridCache && startX == gridStartX && endX == gridEndX && startY == gridStartY && endY == gridEndY)
-    return ShuffleArray(gridCache);
+    return ShuffleArray(gridCache.get());
   int64_t columns = rangeCount(startX, endX), rows = rangeCount(startY, endY);
   if (columns * rows > kMaxShuffleCount) {
     logMessage(LogLevel::Error, "QZMath", "ShuffleMatrixStartXY(%d, %d, %d, %d): %lld cells refused", startX, endX,
@@ -134,10 +129,10 @@ ObjectArray* QZMath::ShuffleMatrixStartXY(int startX, int endX, int startY, int 
       grid->addObject(StringObject::create(QZString::stringWithFormat("{%d,%d}", x, y)));
     }
   }
-  replaceCache(gridCache, grid);
+  gridCache = grid;
   gridStartX = startX;
   gridEndX = endX;
   gridStartY = startY;
   gridEndY = endY;
-  return ShuffleArray(gridCache);
+  return ShuffleArray(gridCache.get());
 }

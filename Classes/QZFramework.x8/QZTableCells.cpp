@@ -6,29 +6,14 @@
 #include "TouchInfo.h"
 
 QZTableCells::~QZTableCells() {
-  if (cells) {
-    cells->removeAllObjects();
-    cells->release();
-    cells = nullptr;
-  }
-  if (buttons) {
-    for (size_t i = 0; i < buttons->count(); ++i)
-      if (auto* button = buttons->at<LevelSprite>(i)) button->removeTouchObserver();
-    buttons->removeAllObjects();
-    buttons->release();
-    buttons = nullptr;
-  }
+  if (!buttons) return;
+  for (size_t i = 0; i < buttons->count(); ++i)
+    if (auto* button = buttons->at<LevelSprite>(i)) button->removeTouchObserver();
 }
 
 bool QZTableCells::init() {
-  if (!cells) {
-    cells = ObjectArray::create();
-    cells->retain();
-  }
-  if (!buttons) {
-    buttons = ObjectArray::create();
-    buttons->retain();
-  }
+  if (!cells) cells = ObjectArray::create();
+  if (!buttons) buttons = ObjectArray::create();
   delegate = nullptr;
   return true;
 }

@@ -5,11 +5,12 @@
 #include <string>
 
 #include "Geometry.h"
+#include "ObjectArray.h"
 #include "RefCounted.h"
+#include "RefPtr.h"
 
 class LevelSprite;
 class Node;
-class ObjectArray;
 class TouchInfo;
 
 /// What a table view offers its data source.
@@ -26,12 +27,12 @@ class QZTableCellsDelegate {
 
 class QZTableCells : public RefCounted {
  public:
-  /// Made without autorelease: the table view takes this reference in setDataSource.
+  /// Made with one reference for its creator (a subclass's create autoreleases it).
   QZTableCells() = default;
-  /// Empties and releases the cells, drops the buttons' touch observers, releases the buttons.
+  /// Drops the buttons' touch observers (the cells and the buttons go with their arrays).
   ~QZTableCells() override;
 
-  /// Creates the two arrays (retained); no delegate yet; true.
+  /// Creates the two arrays; no delegate yet; true.
   virtual bool init();
   /// Registers btnTouchBegin and btnTouchEnded as the sprite's touch observers and keeps the
   /// sprite (retained) among the buttons.
@@ -57,8 +58,8 @@ class QZTableCells : public RefCounted {
 
   /// The table view (not retained; set by setDataSource).
   QZTableCellsDelegate* delegate = nullptr;
-  /// The cell nodes in order (retained; the screen's init fills it).
-  ObjectArray* cells = nullptr;
-  /// The registered cell buttons (retained).
-  ObjectArray* buttons = nullptr;
+  /// The cell nodes in order (the screen's init fills it).
+  RefPtr<ObjectArray> cells;
+  /// The registered cell buttons.
+  RefPtr<ObjectArray> buttons;
 };

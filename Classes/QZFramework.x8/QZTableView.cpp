@@ -29,11 +29,7 @@ QZTableView* QZTableView::batchSpriteWithDictionary(PropertyDictionary* dictiona
 }
 
 QZTableView::~QZTableView() {
-  if (dataSource_) {
-    dataSource_->delegate = nullptr;
-    dataSource_->release();
-    dataSource_ = nullptr;
-  }
+  if (dataSource_) dataSource_->delegate = nullptr;
 }
 
 void QZTableView::newContainer() {
@@ -104,12 +100,11 @@ void QZTableView::visit(const DrawContext& context) {
 // ---- data ----
 
 void QZTableView::setDataSource(QZTableCells* cells) {
-  if (cells == dataSource_) return;
+  if (cells == dataSource_.get()) return;
   if (dataSource_) {
     if (container_) container_->removeFromParentAndCleanup(true);
     newContainer();
     dataSource_->delegate = nullptr;
-    dataSource_->release();
   }
   dataSource_ = cells;
   if (cells) cells->delegate = this;

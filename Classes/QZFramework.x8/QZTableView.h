@@ -46,9 +46,9 @@ class QZTableView : public LevelSprite, public QZTableCellsDelegate {
   /// Draws the cells through the window's scissor box (unless clipping is off).
   void visit(const DrawContext& context) override;
 
-  /// Takes the data source (its creator's reference; released when replaced or with the table).
+  /// Retains the data source (released when replaced or with the table) and becomes its delegate.
   void setDataSource(QZTableCells* cells);
-  QZTableCells* getDataSource() const { return dataSource_; }
+  QZTableCells* getDataSource() const { return dataSource_.get(); }
   /// Lays the cells out in the container (asserted without a data source); a top-down vertical
   /// table then shows its first cell at the top.
   void reloadData();
@@ -138,7 +138,7 @@ class QZTableView : public LevelSprite, public QZTableCellsDelegate {
   bool clickable_ = false;
   Point touchStartPoint_;
   bool touching_ = false;
-  QZTableCells* dataSource_ = nullptr;  // owned
+  RefPtr<QZTableCells> dataSource_;
   bool clippingOff_ = false;
   bool ready_ = false;
 };

@@ -29,13 +29,10 @@ QZUtil* QZUtil::sharedManager() {
   return instance;
 }
 
-QZUtil::~QZUtil() {
-  if (counters) counters->release();
-}
+QZUtil::~QZUtil() = default;
 
 bool QZUtil::init() {
   counters = ObjectDictionary::create();
-  counters->retain();
   transformationInit();
   return true;
 }

@@ -8,6 +8,7 @@
 
 #include "Geometry.h"
 #include "RefCounted.h"
+#include "RefPtr.h"
 
 class Node;
 class ObjectArray;
@@ -112,7 +113,7 @@ class QZUtil : public RefCounted {
   float fontScaleBM = 1;
   float particleScale = 1;
   float pngScale = 1;
-  ObjectDictionary* counters = nullptr;  ///< name → IntegerObject; created and retained by init
+  RefPtr<ObjectDictionary> counters;  ///< name → IntegerObject; created by init
 
  private:
   QZUtil() = default;

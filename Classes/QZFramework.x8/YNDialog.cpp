@@ -17,8 +17,8 @@ YNDialog* YNDialog::initWithTarget(RefCounted* target, SelectorObject callback) 
 
 void YNDialog::setupDialog() {
   loadLevel("yn");
-  QZAttachCaption(loader_, "yn_lblYes", "st_btnYES");
-  QZAttachCaption(loader_, "yn_lblNo", "st_btnNO");
+  QZAttachCaption(getLoader(), "yn_lblYes", "st_btnYES");
+  QZAttachCaption(getLoader(), "yn_lblNo", "st_btnNO");
   // Long questions wrap inside the panel.
   if (auto* label = loader_ ? dynamic_cast<QZLabelTTF*>(loader_->spriteWithUniqueName("message")) : nullptr)
     if (label->getLabel()) label->getLabel()->setDimensions(Size(kMessageWidth, 0));

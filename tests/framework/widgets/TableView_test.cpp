@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "AutoreleasePool.h"
+#include "Autoreleased.h"
 #include "Layer.h"
 #include "LevelLoader.h"
 #include "Log.h"
@@ -63,7 +65,7 @@ class TableView : public WidgetTest {
   }
   /// Ten rows of 200 × 50 in the vertical list: the content is 500 high, offsets −400 … 0.
   void fillList(bool swallow = false) {
-    auto* cells = new TestCells(screen->getLoader(), 10, Size(200, 50), swallow);
+    auto* cells = autoreleased(new TestCells(screen->getLoader(), 10, Size(200, 50), swallow));
     cells->init();
     list->setDataSource(cells);
     list->reloadData();
@@ -176,7 +178,7 @@ TEST_F(TableView, DraggingPastTheEndStopsAtTheElasticMarginAndSpringsBack) {
 }
 
 TEST_F(TableView, MenuModeSnapsToTheNearestCell) {
-  auto* cells = new TestCells(screen->getLoader(), 4, Size(80, 80), false);
+  auto* cells = autoreleased(new TestCells(screen->getLoader(), 4, Size(80, 80), false));
   cells->init();
   strip->setDataSource(cells);
   strip->setMenuMode();
@@ -192,7 +194,7 @@ TEST_F(TableView, MenuModeSnapsToTheNearestCell) {
 }
 
 TEST_F(TableView, MenuModeSetAfterTheDataDropsTheElasticMargin) {
-  auto* cells = new TestCells(screen->getLoader(), 4, Size(80, 80), false);
+  auto* cells = autoreleased(new TestCells(screen->getLoader(), 4, Size(80, 80), false));
   cells->init();
   strip->setDataSource(cells);
   strip->reloadData();
@@ -238,7 +240,7 @@ TEST_F(TableView, ItemOffsetsBringARowToTheMiddleOrTheTop) {
   list->setMenuShowingItem(2);
   EXPECT_FLOAT_EQ(listY(), -300);
 
-  auto* cells = new TestCells(screen->getLoader(), 4, Size(80, 80), false, nullptr, "strip");
+  auto* cells = autoreleased(new TestCells(screen->getLoader(), 4, Size(80, 80), false, nullptr, "strip"));
   cells->init();
   strip->setDataSource(cells);
   strip->reloadData();
@@ -259,9 +261,10 @@ TEST_F(TableView, TheWindowClipsTheCells) {
 
 TEST_F(TableView, TheDataSourceIsOwnedAndItsButtonsCanBeHidden) {
   bool gone = false;
-  auto* first = new TestCells(screen->getLoader(), 3, Size(200, 50), false, &gone);
+  auto* first = autoreleased(new TestCells(screen->getLoader(), 3, Size(200, 50), false, &gone));
   first->init();
   list->setDataSource(first);
+  AutoreleasePool::shared().drain();
   list->reloadData();
   first->hideButton("btn1");
   auto* btn1 = first->buttons->at<LevelSprite>(1);
@@ -270,7 +273,7 @@ TEST_F(TableView, TheDataSourceIsOwnedAndItsButtonsCanBeHidden) {
   first->hideButton("btn1");
   EXPECT_EQ(btn1->getPosition(), Point(100 - 2000, 25 - 2000)) << "moved once";
 
-  auto* second = new TestCells(screen->getLoader(), 2, Size(200, 50), false, nullptr, "other");
+  auto* second = autoreleased(new TestCells(screen->getLoader(), 2, Size(200, 50), false, nullptr, "other"));
   second->init();
   list->setDataSource(second);
   EXPECT_TRUE(gone) << "the old data source is released";
