@@ -1,7 +1,9 @@
 // One save of the game in progress, as the game makes it when a word is found: the whole profile
 // of a player 40 levels in (the stored members, 97 achievement flags, the solved counts of 1 215
 // pictures, scores, lists and a board) written atomically (temporary file, fsync, rename, fsync
-// of the folder) into a fresh data folder.
+// of the folder) into a fresh data folder. BM_SaveOnTheFrame is what the frame pays (the profile
+// put into the store and the values copied for the writer thread); BM_SaveToTheDevice the whole
+// save, waited for as the end of the frame does.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -13,7 +15,7 @@
 
 namespace {
 
-void BM_SaveOfAPlayedProfile(benchmark::State& state) {
+void runSaves(benchmark::State& state, bool onTheFrameOnly) {
   char folder[] = "/tmp/orvelle-save-bench-XXXXXX";
   if (!mkdtemp(folder)) {
     state.SkipWithError("no scratch folder");
@@ -37,6 +39,9 @@ void BM_SaveOfAPlayedProfile(benchmark::State& state) {
   for (auto _ : state) {
     p->puzzleLevelScore += 10;
     benchmark::DoNotOptimize(p->savePlayer());
+    if (onTheFrameOnly) state.PauseTiming();
+    Engine::get().finishBackgroundWrites();
+    if (onTheFrameOnly) state.ResumeTiming();
   }
   state.counters["file_bytes"] =
       static_cast<double>(std::filesystem::file_size(std::string(folder) + "/UserDefault.json"));
@@ -45,7 +50,10 @@ void BM_SaveOfAPlayedProfile(benchmark::State& state) {
   std::filesystem::remove_all(folder);
   unsetenv("ORVELLE_DATA_DIR");
 }
-BENCHMARK(BM_SaveOfAPlayedProfile)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+void BM_SaveOnTheFrame(benchmark::State& state) { runSaves(state, true); }
+void BM_SaveToTheDevice(benchmark::State& state) { runSaves(state, false); }
+BENCHMARK(BM_SaveOnTheFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_SaveToTheDevice)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 }  // namespace
 

@@ -14,7 +14,7 @@ QZStorage* QZStorage::sharedManager() {
 }
 
 bool QZStorage::save() {
-  if (store().flush()) return true;
+  if (store().flushInBackground()) return true;
   Engine::get().notifications().postNotification(kSaveFailedNotification);
   return false;
 }

@@ -3,6 +3,7 @@
 // Setters change the store in memory; nothing reaches the device until save() flushes it.
 #include <string>
 
+#include "KeyValueStore.h"
 #include "RefCounted.h"
 
 class QZStorage : public RefCounted {
@@ -14,10 +15,12 @@ class QZStorage : public RefCounted {
   static QZStorage* sharedManager();
 
   /// Posted (no object) after every save that failed, and by announceRefusedSaves.
-  static constexpr const char* kSaveFailedNotification = "QZStorageSaveFailed";
+  static constexpr const char* kSaveFailedNotification = KeyValueStore::kWriteFailedNotification;
 
-  /// Flushes the store to its file; false (logged by the store, kSaveFailedNotification posted)
-  /// when the write failed or the store refuses writes in this run.
+  /// Saves the store to its file off the frame: the values are copied and written on the
+  /// store's writer thread, and the engine waits for the write at the end of the frame (and on
+  /// going to the background), posting kSaveFailedNotification when it failed. False (logged,
+  /// kSaveFailedNotification posted) when the store refuses writes in this run.
   bool save();
   /// Posts kSaveFailedNotification when the store already refuses every write (an unreadable
   /// save, another instance on the data folder); true when it does.

@@ -88,6 +88,7 @@ void Director::mainLoop(float dt) {
     }
     ++frames_;
   }
+  Engine::get().finishBackgroundWrites();
   AutoreleasePool::shared().drain();
 }
 

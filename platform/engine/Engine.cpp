@@ -97,6 +97,11 @@ KeyValueStore& Engine::store() {
   return *store_;
 }
 
+void Engine::finishBackgroundWrites() {
+  if (store_ && !store_->finishBackgroundWrites())
+    notifications_->postNotification(KeyValueStore::kWriteFailedNotification);
+}
+
 void Engine::setRenderer(std::unique_ptr<Renderer> renderer) {
   renderer_ = renderer ? std::move(renderer) : std::make_unique<NullRenderer>();
 }

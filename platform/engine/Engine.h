@@ -66,6 +66,10 @@ class Engine {
   /// Its first use also takes the data folder's lock; while another process holds it, the store
   /// refuses to flush (this instance runs without saving).
   KeyValueStore& store();
+  /// Waits for the store's background writes (when the store is open) and posts
+  /// KeyValueStore::kWriteFailedNotification when one of them failed. The director calls it at
+  /// the end of every frame, so what a frame saved is on the device before the next frame.
+  void finishBackgroundWrites();
   AudioEngine& audio() { return *audio_; }
   Renderer& renderer() { return *renderer_; }
   EngineRandom& random() { return random_; }

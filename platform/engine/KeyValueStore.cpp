@@ -296,9 +296,70 @@ void KeyValueStore::removeLeftoverTemporaries() const {
 
 bool KeyValueStore::flush() {
   if (path_.empty()) return true;
+  finishBackgroundWrites();
   if (writesRefused()) return false;
+  if (!writeFile(values_)) return false;
+  if (flushObserver_) flushObserver_();
+  return true;
+}
+
+bool KeyValueStore::flushInBackground() {
+#ifdef __EMSCRIPTEN__
+  return flush();
+#else
+  if (path_.empty()) return true;
+  if (writesRefused()) return flush();  // logs and refuses as flush does
+  std::lock_guard<std::mutex> lock(writerMutex_);
+  waiting_ = values_;
+  if (!writer_.joinable()) writer_ = std::thread(&KeyValueStore::runWriter, this);
+  writerWake_.notify_one();
+  return true;
+#endif
+}
+
+bool KeyValueStore::finishBackgroundWrites() {
+  bool wrote = false;
+  bool failed = false;
+  {
+    std::unique_lock<std::mutex> lock(writerMutex_);
+    writerIdle_.wait(lock, [this] { return !waiting_ && !writing_; });
+    std::swap(wrote, backgroundWrote_);
+    std::swap(failed, backgroundFailed_);
+  }
+  if (wrote && flushObserver_) flushObserver_();
+  return !failed;
+}
+
+KeyValueStore::~KeyValueStore() {
+  {
+    std::unique_lock<std::mutex> lock(writerMutex_);
+    writerIdle_.wait(lock, [this] { return !waiting_ && !writing_; });
+    stopping_ = true;
+  }
+  writerWake_.notify_one();
+  if (writer_.joinable()) writer_.join();
+}
+
+void KeyValueStore::runWriter() {
+  std::unique_lock<std::mutex> lock(writerMutex_);
+  for (;;) {
+    writerWake_.wait(lock, [this] { return waiting_ || stopping_; });
+    if (!waiting_) return;
+    Values values = std::move(*waiting_);
+    waiting_.reset();
+    writing_ = true;
+    lock.unlock();
+    const bool ok = writeFile(values);
+    lock.lock();
+    writing_ = false;
+    (ok ? backgroundWrote_ : backgroundFailed_) = true;
+    if (!waiting_) writerIdle_.notify_all();
+  }
+}
+
+bool KeyValueStore::writeFile(const Values& values) const {
   Json::Value root(Json::objectValue);
-  for (const auto& [key, value] : values_) root[key] = encode(value);
+  for (const auto& [key, value] : values) root[key] = encode(value);
   Json::StreamWriterBuilder builder;
   builder["indentation"] = " ";
   // Strings are written byte for byte, so that any bytes (not only valid UTF-8, which the
@@ -332,9 +393,9 @@ bool KeyValueStore::flush() {
     fileOps.fsync(dir);
     ::close(dir);
   }
-  if (flushObserver_) flushObserver_();
   return true;
 }
+
 bool KeyValueStore::getBoolForKey(const std::string& key, bool defaultValue) const {
   auto it = values_.find(key);
   if (it == values_.end()) return defaultValue;

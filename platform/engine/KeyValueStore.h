@@ -1,9 +1,13 @@
 #pragma once
 #include <sys/types.h>
 
+#include <condition_variable>
 #include <functional>
 #include <map>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
 #include <variant>
 #include <vector>
 
@@ -20,6 +24,11 @@
 /// read are dropped one by one (logged); a file that cannot be parsed as a whole is moved aside to
 /// a numbered copy ("UserDefault.json.damaged.N", the last kDamagedCopiesKept kept) and the store
 /// starts empty.
+///
+/// flushInBackground() copies the values and writes them on the store's writer thread (one
+/// thread, started on first use; a copy still waiting is replaced by the newer one), so a save
+/// costs the frame only the copy; finishBackgroundWrites() waits for them. flush(), the
+/// destructor and finishBackgroundWrites() never return while a write is under way.
 class KeyValueStore {
  public:
   using Value = std::variant<bool, int, float, std::string>;
@@ -42,22 +51,36 @@ class KeyValueStore {
   /// A larger file is not a save this store wrote: it counts as damaged.
   static constexpr size_t kMaxFileBytes = 64u * 1024 * 1024;
 
+  /// Posted by Engine::finishBackgroundWrites() when a background write failed.
+  static constexpr const char* kWriteFailedNotification = "KeyValueStoreWriteFailed";
+
   /// A store over the file (not read until load()).
   explicit KeyValueStore(std::string filePath = "");
+  /// Finishes the background writes first.
+  ~KeyValueStore();
+  KeyValueStore(const KeyValueStore&) = delete;
+  KeyValueStore& operator=(const KeyValueStore&) = delete;
 
   /// Reads the file (see the class comment); removes temporary files of earlier flushes that
   /// were cut short, unless flushes are refused.
   void load();
-  /// Writes every value to the file atomically; false (logged) when the write failed or flushes
-  /// are refused.
+  /// Writes every value to the file atomically, after the background writes; false (logged)
+  /// when the write failed or flushes are refused.
   bool flush();
+  /// Copies every value and writes the copy atomically on the writer thread; false (logged) when
+  /// flushes are refused. A browser build has no threads: there it is flush().
+  bool flushInBackground();
+  /// Waits for the background writes; false when one of them failed (logged as it failed) since
+  /// the last call. Calls the flush observer when one of them wrote the file.
+  bool finishBackgroundWrites();
   /// Refuses every later flush (the reason is logged once, here).
   void refuseWrites(const std::string& reason);
   /// True when flushes are refused; refusalReason() says why.
   bool writesRefused() const { return !refusal_.empty(); }
   const std::string& refusalReason() const { return refusal_; }
-  /// Called after every flush that wrote the file (the web backend copies the file to browser
-  /// storage then); none by default.
+  /// Called after every flush that wrote the file, on the thread that called flush() or
+  /// finishBackgroundWrites() (the web backend copies the file to browser storage then); none by
+  /// default.
   void setFlushObserver(std::function<void()> observer) { flushObserver_ = std::move(observer); }
   const std::string& filePath() const { return path_; }
 
@@ -84,11 +107,27 @@ class KeyValueStore {
                     std::vector<std::string>* dropped = nullptr);
 
  private:
+  using Values = std::map<std::string, Value>;
+
   void moveDamagedFileAside();
   void removeLeftoverTemporaries() const;
+  /// Writes the values to the file atomically; false (logged) on failure.
+  bool writeFile(const Values& values) const;
+  void runWriter();
 
   std::string path_;
-  std::map<std::string, Value> values_;
+  Values values_;
   std::string refusal_;
   std::function<void()> flushObserver_;
+
+  // The writer thread and what it shares with the store's thread, under writerMutex_.
+  std::thread writer_;
+  std::mutex writerMutex_;
+  std::condition_variable writerWake_;  ///< a copy to write, or the end
+  std::condition_variable writerIdle_;  ///< nothing waiting and nothing under way
+  std::optional<Values> waiting_;
+  bool writing_ = false;
+  bool stopping_ = false;
+  bool backgroundWrote_ = false;
+  bool backgroundFailed_ = false;
 };

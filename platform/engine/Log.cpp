@@ -3,11 +3,19 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 
 namespace {
 LogSink& sink() {
   static LogSink s;
   return s;
+}
+
+// Lines come from the main thread and from worker threads (the store's writer, sheet decoding):
+// one line at a time reaches the sink, and the sink is not replaced while a line is in it.
+std::mutex& sinkMutex() {
+  static std::mutex m;
+  return m;
 }
 
 const char* levelName(LogLevel level) {
@@ -28,6 +36,7 @@ LogLevel printedLevel() {
 }
 
 void emit(LogLevel level, const char* module, const char* format, va_list args) {
+  std::lock_guard<std::mutex> lock(sinkMutex());
   if (!sink() && level < printedLevel()) return;
   char stackBuffer[1024];
   va_list copy;
@@ -71,6 +80,7 @@ void assertFailed(const char* message, const char* function, int line) {
 }
 
 LogSink setLogSink(LogSink newSink) {
+  std::lock_guard<std::mutex> lock(sinkMutex());
   LogSink old = std::move(sink());
   sink() = std::move(newSink);
   return old;

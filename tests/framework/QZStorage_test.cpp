@@ -57,6 +57,7 @@ TEST(QZStorage, OnlySavedValuesSurviveARestart) {
   s->setIntForKey(2, "saved");
   s->setStringForKey("kept", "text");
   EXPECT_TRUE(s->save());
+  Engine::get().finishBackgroundWrites();  // as the end of the frame does
   EXPECT_TRUE(std::filesystem::exists(dir.storeFile()));
   dir.restart();
   EXPECT_EQ(s->getIntForKey("saved"), 2);

@@ -201,6 +201,7 @@ TEST_F(Profile, SaveRestartLoadRoundTripThroughTheStoreFile) {
   p->increseGallerySolved(42);
   p->saveGalleryList("1~2~3", "PicID");
   p->savePlayer();
+  Engine::get().finishBackgroundWrites();  // as the end of the frame does
   int hash = p->genHashValue();
   ASSERT_TRUE(std::filesystem::exists(dir_.storeFile()));
 

@@ -64,6 +64,7 @@ void fillProfile(Player* p, int generation) {
   for (int generation = p->puzzleGameLevel + 1;; ++generation) {
     fillProfile(p, generation);
     p->savePlayer();
+    Engine::get().finishBackgroundWrites();  // the end of the frame that saved
     if (write(reportFd, &generation, sizeof generation) != sizeof generation) _exit(3);
   }
 }

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -19,9 +20,11 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../framework/TempDataDir.h"
+#include "Director.h"
 #include "Engine.h"
 #include "FileUtils.h"
 #include "KeyValueStore.h"
@@ -56,6 +59,8 @@ struct Fault {
   bool halfWritten = false;
 };
 Fault fault;
+// While set, every fsync waits (a disk that is slow to answer).
+std::atomic<bool> holdFsync{false};
 
 bool forSave(int flags) { return (flags & O_ACCMODE) == O_RDONLY && !(flags & O_DIRECTORY); }
 
@@ -87,6 +92,7 @@ const KeyValueStore::FileOps kFaulty{
       return ::write(fd, data, size);
     },
     [](int fd) {
+      while (holdFsync) std::this_thread::yield();
       if (fault.step == Step::Fsync) {
         errno = fault.error;
         return -1;
@@ -119,7 +125,8 @@ class WithFaults : public ::testing::Test {
 using StoreFaults = WithFaults;
 
 // A flush that fails at any step, with any error, leaves the previous save byte for byte, no
-// temporary file, the values in memory, and a store that saves again once the fault is gone.
+// temporary file, the values in memory, and a store that saves again once the fault is gone; a
+// background write the same, its failure told by finishBackgroundWrites.
 TEST_F(StoreFaults, EveryFailingStepKeepsThePreviousSaveAndTheGameGoesOn) {
   struct Case {
     const char* name;
@@ -136,30 +143,78 @@ TEST_F(StoreFaults, EveryFailingStepKeepsThePreviousSaveAndTheGameGoesOn) {
   const std::string path = folder + "/UserDefault.json";
   for (const Case& c : steps) {
     for (int error : errors) {
-      SCOPED_TRACE(std::string(c.name) + " fails with " + std::strerror(error));
-      KeyValueStore store(path);
-      store.setIntegerForKey("level", 4);
-      store.setStringForKey("board", std::string(5000, 'b'));
-      ASSERT_TRUE(store.flush());
-      const std::string before = readText(path);
+      for (bool background : {false, true}) {
+        SCOPED_TRACE(std::string(c.name) + " fails with " + std::strerror(error) + (background ? " (background)" : ""));
+        KeyValueStore store(path);
+        store.setIntegerForKey("level", 4);
+        store.setStringForKey("board", std::string(5000, 'b'));
+        ASSERT_TRUE(store.flush());
+        const std::string before = readText(path);
 
-      store.setIntegerForKey("level", 5);
-      inject(c.step, error);
-      LogCapture log;
-      EXPECT_FALSE(store.flush());
-      EXPECT_TRUE(log.contains(std::strerror(error)));
-      EXPECT_EQ(readText(path), before);
-      EXPECT_EQ(namesIn(folder), std::vector<std::string>{"UserDefault.json"}) << "a temporary file was left";
-      EXPECT_EQ(store.getIntegerForKey("level"), 5) << "the game goes on with what it holds";
+        store.setIntegerForKey("level", 5);
+        inject(c.step, error);
+        LogCapture log;
+        if (background) {
+          EXPECT_TRUE(store.flushInBackground());
+          EXPECT_FALSE(store.finishBackgroundWrites());
+          EXPECT_TRUE(store.finishBackgroundWrites()) << "a failure is told once";
+        } else {
+          EXPECT_FALSE(store.flush());
+        }
+        EXPECT_TRUE(log.contains(std::strerror(error)));
+        EXPECT_EQ(readText(path), before);
+        EXPECT_EQ(namesIn(folder), std::vector<std::string>{"UserDefault.json"}) << "a temporary file was left";
+        EXPECT_EQ(store.getIntegerForKey("level"), 5) << "the game goes on with what it holds";
 
-      fault = Fault{};
-      EXPECT_TRUE(store.flush());
-      KeyValueStore again(path);
-      again.load();
-      EXPECT_EQ(again.getIntegerForKey("level"), 5);
+        fault = Fault{};
+        EXPECT_TRUE(store.flush());
+        KeyValueStore again(path);
+        again.load();
+        EXPECT_EQ(again.getIntegerForKey("level"), 5);
+      }
     }
   }
   fs::remove_all(folder);
+}
+
+// A save in the game costs the frame only a copy of the values: the write goes on while the disk
+// is slow to answer, a newer save waiting behind it replaces an older one that has not started,
+// and the end of the frame waits for the write and announces a failure to the game.
+TEST_F(StoreFaults, ABackgroundSaveLeavesTheFrameAndTheEndOfTheFrameWaitsForIt) {
+  TempDataDir dir;
+  KeyValueStore& store = Engine::get().store();
+  store.setIntegerForKey("level", 1);
+  ASSERT_TRUE(store.flush());
+  const std::string first = readText(dir.storeFile());
+
+  holdFsync = true;
+  store.setIntegerForKey("level", 2);
+  ASSERT_TRUE(QZStorage::sharedManager()->save());  // returns while its write waits on the disk
+  store.setIntegerForKey("level", 3);
+  ASSERT_TRUE(QZStorage::sharedManager()->save());
+  store.setIntegerForKey("level", 4);  // never saved
+  EXPECT_EQ(readText(dir.storeFile()), first) << "nothing is renamed into place before its fsync";
+  holdFsync = false;
+  Engine::get().director().mainLoop(1.0f / 60);
+  KeyValueStore reread(dir.storeFile());
+  reread.load();
+  EXPECT_EQ(reread.getIntegerForKey("level"), 3);
+
+  int notices = 0;
+  struct Counter : RefCounted {
+    int* count;
+    void heard(RefCounted*) { ++*count; }
+  } counter;
+  counter.count = &notices;
+  Engine::get().notifications().addObserver(&counter, selector_object(Counter::heard),
+                                            QZStorage::kSaveFailedNotification);
+  inject(Step::Rename, ENOSPC);
+  LogCapture log;
+  EXPECT_TRUE(QZStorage::sharedManager()->save());
+  Engine::get().director().mainLoop(1.0f / 60);
+  EXPECT_EQ(notices, 1) << "the failed write is announced at the end of its frame";
+  EXPECT_TRUE(log.contains(std::strerror(ENOSPC)));
+  Engine::get().notifications().removeAllObservers(&counter);
 }
 
 // Only a missing save is a first run. One that exists but cannot be read used to count as "no
