@@ -26,9 +26,7 @@ std::time_t systemTime() { return std::time(nullptr); }
 std::time_t (*GameApplication::currentTime)() = systemTime;
 
 GameApplication::GameApplication() = default;
-GameApplication::~GameApplication() {
-  if (saveNotice_) saveNotice_->release();
-}
+GameApplication::~GameApplication() = default;
 
 Size GameApplication::designSizeForFrame(Size frame) {
   // The ratio is a float division compared in double: 1728 / 1080 is exactly 1.6 and counts as tall.
@@ -54,10 +52,7 @@ bool GameApplication::applicationDidFinishLaunching() {
   // The design scaling reads the design size: a helper made before launch reads it again.
   if (QZUtil* util = QZUtil::sharedManager()) util->transformationInit();
   director.runWithScene(Loading::scene());
-  if (!saveNotice_) {
-    saveNotice_ = SaveNotice::create();
-    saveNotice_->retain();
-  }
+  if (!saveNotice_) saveNotice_ = SaveNotice::create();
   QZStorage::sharedManager()->announceRefusedSaves();
   return true;
 }
