@@ -2,27 +2,21 @@
 
 #include <cmath>
 
-#include "Application.h"
 #include "AudioEngine.h"
 #include "Director.h"
 #include "Engine.h"
 #include "GLView.h"
-#include "KeypadDispatcher.h"
 #include "Scene.h"
-#include "TouchDispatcher.h"
 
 HeadlessRunner::HeadlessRunner(float frameDelta, Size framePixels) : delta_(frameDelta) {
   Engine::reset();
   Engine::get().view().setFrameSize(framePixels.width, framePixels.height);
 }
 
-HeadlessRunner::~HeadlessRunner() {
-  touches_.clear();
-  Engine::reset();
-}
+HeadlessRunner::~HeadlessRunner() { Engine::reset(); }
 
 void HeadlessRunner::step(int frames) {
-  for (int i = 0; i < frames; ++i) Engine::get().director().mainLoop(delta_);
+  for (int i = 0; i < frames; ++i) host_.frame(delta_);
 }
 
 void HeadlessRunner::stepSeconds(float seconds) { step(static_cast<int>(std::lround(seconds / delta_))); }
@@ -35,35 +29,13 @@ bool HeadlessRunner::stepUntil(const std::function<bool()>& done, int maxFrames)
   return done();
 }
 
-void HeadlessRunner::touchDown(Point design, int id) {
-  RefPtr<Touch> touch(Touch::create(id, design));
-  touches_[id] = touch;
-  Engine::get().touch().touchBegan(touch.get());
-}
+void HeadlessRunner::touchDown(Point design, int id) { host_.touchBegan(design, id); }
 
-void HeadlessRunner::touchMove(Point design, int id) {
-  auto it = touches_.find(id);
-  if (it == touches_.end()) return;
-  it->second->moveTo(design);
-  Engine::get().touch().touchMoved(it->second.get());
-}
+void HeadlessRunner::touchMove(Point design, int id) { host_.touchMoved(design, id); }
 
-void HeadlessRunner::touchUp(Point design, int id) {
-  auto it = touches_.find(id);
-  if (it == touches_.end()) return;
-  RefPtr<Touch> touch = it->second;
-  touches_.erase(it);
-  touch->moveTo(design);
-  Engine::get().touch().touchEnded(touch.get());
-}
+void HeadlessRunner::touchUp(Point design, int id) { host_.touchEnded(design, id); }
 
-void HeadlessRunner::touchCancel(int id) {
-  auto it = touches_.find(id);
-  if (it == touches_.end()) return;
-  RefPtr<Touch> touch = it->second;
-  touches_.erase(it);
-  Engine::get().touch().touchCancelled(touch.get());
-}
+void HeadlessRunner::touchCancel(int id) { host_.touchCancelled(id); }
 
 void HeadlessRunner::tap(Point design) {
   touchDown(design);
@@ -84,15 +56,11 @@ void HeadlessRunner::swipe(Point from, Point to, int moves) {
   step();
 }
 
-void HeadlessRunner::backKey() { Engine::get().keypad().dispatchBackKey(); }
+void HeadlessRunner::backKey() { host_.backKey(); }
 
-void HeadlessRunner::enterBackground() {
-  if (Application* app = Application::sharedApplication()) app->applicationDidEnterBackground();
-}
+void HeadlessRunner::enterBackground() { host_.enterBackground(); }
 
-void HeadlessRunner::enterForeground() {
-  if (Application* app = Application::sharedApplication()) app->applicationWillEnterForeground();
-}
+void HeadlessRunner::enterForeground() { host_.enterForeground(); }
 
 Scene* HeadlessRunner::runningScene() const { return Engine::get().director().getRunningScene(); }
 

@@ -1,13 +1,12 @@
 #pragma once
 // Drives the engine without a window: fixed-step frames, touches at design points, the back key
-// and the lifecycle events, plus look-ups in the running scene's node tree.
+// and the lifecycle events (all through an EngineHost, under the desktop player's rules), plus
+// look-ups in the running scene's node tree.
 #include <functional>
-#include <map>
 #include <string>
 
+#include "EngineHost.h"
 #include "Geometry.h"
-#include "RefPtr.h"
-#include "Touch.h"
 
 class Node;
 class Scene;
@@ -29,7 +28,8 @@ class HeadlessRunner {
   /// Runs frames until the predicate holds or the frame budget is spent; true when it held.
   bool stepUntil(const std::function<bool()>& done, int maxFrames = 6000);
 
-  /// Finger `id` goes down / moves / lifts at a design point (origin bottom left).
+  /// Finger `id` goes down / moves / lifts at a design point (origin bottom left); while one
+  /// finger is held, another id is ignored (EngineHost.h).
   void touchDown(Point design, int id = 0);
   void touchMove(Point design, int id = 0);
   void touchUp(Point design, int id = 0);
@@ -40,7 +40,8 @@ class HeadlessRunner {
   void swipe(Point from, Point to, int moves = 8);
   /// The back key.
   void backKey();
-  /// The lifecycle events of the application object (when one exists).
+  /// The lifecycle events of the launched application object: the background cancels a held
+  /// touch; a repeated background, or a foreground without a background, is ignored.
   void enterBackground();
   void enterForeground();
 
@@ -54,5 +55,5 @@ class HeadlessRunner {
 
  private:
   float delta_;
-  std::map<int, RefPtr<Touch>> touches_;
+  EngineHost host_;
 };

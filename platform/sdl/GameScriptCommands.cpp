@@ -63,9 +63,9 @@ std::string tapNode(SdlPlayer& player, const std::vector<std::string>& words) {
   Node* node = findByName(Engine::get().director().getRunningScene(), words[1]);
   if (!node) return "tap-node: the running scene has no node \"" + words[1] + "\"";
   Point at = node->getParent() ? node->getParent()->convertToWorldSpace(node->getPosition()) : node->getPosition();
-  player.touchDown(at);
+  player.host().touchBegan(at);
   player.runFrames(1);
-  player.touchUp(at);
+  player.host().touchEnded(at);
   player.runFrames(1);
   return "";
 }
@@ -105,14 +105,14 @@ std::string swipeWord(SdlPlayer& player, const std::vector<std::string>& words) 
     return "swipe-word: \"" + word->getString() + "\" is not on the board";
   Point from = board->touchPointOfTile(first);
   Point to = board->touchPointOfTile(last);
-  player.touchDown(from);
+  player.host().touchBegan(from);
   player.runFrames(1);
   for (int i = 1; i <= moves; ++i) {
     float t = static_cast<float>(i) / static_cast<float>(moves);
-    player.touchMove(from + (to - from) * t);
+    player.host().touchMoved(from + (to - from) * t);
     player.runFrames(1);
   }
-  player.touchUp(to);
+  player.host().touchEnded(to);
   player.runFrames(1);
   return "";
 }

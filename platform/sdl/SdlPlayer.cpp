@@ -17,14 +17,12 @@
 #include "Engine.h"
 #include "FileUtils.h"
 #include "GLView.h"
-#include "KeypadDispatcher.h"
 #include "Log.h"
 #include "Scene.h"
 #include "SceneQuery.h"
 #include "Script.h"
 #include "SdlAudioEngine.h"
 #include "SdlRenderer.h"
-#include "TouchDispatcher.h"
 
 namespace {
 constexpr int kWidth = 640;
@@ -38,7 +36,7 @@ SdlPlayer* playerOfTheDisplay = nullptr;
 /// died) and ends the process when it returns; the game is saved first, as when the window closes.
 int xConnectionLost(void*) {
   std::fputs("orvelle: the X server closed the display; the game is saved and the player quits\n", stderr);
-  if (playerOfTheDisplay) playerOfTheDisplay->enterBackground();
+  if (playerOfTheDisplay) playerOfTheDisplay->host().enterBackground();
   std::fflush(nullptr);
   std::_Exit(SdlPlayer::kExitError);
 }
@@ -184,7 +182,6 @@ bool SdlPlayer::open() {
 void SdlPlayer::close() {
   if (frameTrace_) std::fclose(frameTrace_);
   frameTrace_ = nullptr;
-  finger_.reset();
   if (playerOfTheDisplay == this) playerOfTheDisplay = nullptr;
   // Objects made since the last frame (all of them when no frame ran) are released now.
   if (Engine::exists()) AutoreleasePool::shared().drain();
@@ -263,14 +260,14 @@ void SdlPlayer::handleEvent(const SDL_Event& event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED: updateFrameSize(); break;
         case SDL_WINDOWEVENT_MINIMIZED:
           minimized_ = true;
-          enterBackground();
+          host_.enterBackground();
           break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
         case SDL_WINDOWEVENT_SHOWN:
           if (minimized_) {
             minimized_ = false;
-            enterForeground();
+            host_.enterForeground();
           }
           break;
         case SDL_WINDOWEVENT_CLOSE: requestQuit(); break;
@@ -280,36 +277,36 @@ void SdlPlayer::handleEvent(const SDL_Event& event) {
     case SDL_MOUSEBUTTONDOWN:
       if (event.button.button == SDL_BUTTON_LEFT) {
         mouseDown_ = true;
-        touchDown(mouseToDesign(event.button.x, event.button.y));
+        host_.touchBegan(mouseToDesign(event.button.x, event.button.y));
       }
       break;
     case SDL_MOUSEMOTION:
-      if (mouseDown_ && finger_ && (event.motion.state & SDL_BUTTON_LMASK))
-        touchMove(mouseToDesign(event.motion.x, event.motion.y));
+      if (mouseDown_ && host_.touchHeld() && (event.motion.state & SDL_BUTTON_LMASK))
+        host_.touchMoved(mouseToDesign(event.motion.x, event.motion.y));
       break;
     case SDL_MOUSEBUTTONUP:
       if (event.button.button == SDL_BUTTON_LEFT && mouseDown_) {
         mouseDown_ = false;
-        if (finger_) touchUp(mouseToDesign(event.button.x, event.button.y));
+        if (host_.touchHeld()) host_.touchEnded(mouseToDesign(event.button.x, event.button.y));
       }
       break;
     case SDL_KEYDOWN:
       if (!event.key.repeat && event.key.keysym.sym == SDLK_F11) toggleFullscreen();
       if (!event.key.repeat && (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_BACKSPACE ||
                                 event.key.keysym.sym == SDLK_AC_BACK))
-        backKey();
+        host_.backKey();
       switch (event.key.keysym.sym) {
-        case SDLK_UP: navigationKey(NavigationKey::Up); break;
-        case SDLK_DOWN: navigationKey(NavigationKey::Down); break;
-        case SDLK_LEFT: navigationKey(NavigationKey::Left); break;
-        case SDLK_RIGHT: navigationKey(NavigationKey::Right); break;
+        case SDLK_UP: host_.navigationKey(NavigationKey::Up); break;
+        case SDLK_DOWN: host_.navigationKey(NavigationKey::Down); break;
+        case SDLK_LEFT: host_.navigationKey(NavigationKey::Left); break;
+        case SDLK_RIGHT: host_.navigationKey(NavigationKey::Right); break;
         case SDLK_RETURN:
         case SDLK_KP_ENTER:
         case SDLK_SPACE:
-          if (!event.key.repeat) navigationKey(NavigationKey::Enter);
+          if (!event.key.repeat) host_.navigationKey(NavigationKey::Enter);
           break;
         case SDLK_TAB:
-          navigationKey((event.key.keysym.mod & KMOD_SHIFT) ? NavigationKey::Previous : NavigationKey::Next);
+          host_.navigationKey((event.key.keysym.mod & KMOD_SHIFT) ? NavigationKey::Previous : NavigationKey::Next);
           break;
         default: break;
       }
@@ -320,60 +317,6 @@ void SdlPlayer::handleEvent(const SDL_Event& event) {
       break;
     default: break;
   }
-}
-
-void SdlPlayer::touchDown(Point design) {
-  if (finger_) {
-    logMessage(LogLevel::Warning, "player", "a finger went down while one was down; the first is cancelled");
-    touchCancel();
-  }
-  finger_.reset(Touch::create(0, design));
-  Engine::get().touch().touchBegan(finger_.get());
-}
-
-void SdlPlayer::touchMove(Point design) {
-  if (!finger_) {
-    logMessage(LogLevel::Warning, "player", "move without a finger down is ignored");
-    return;
-  }
-  finger_->moveTo(design);
-  Engine::get().touch().touchMoved(finger_.get());
-}
-
-void SdlPlayer::touchUp(Point design) {
-  if (!finger_) {
-    logMessage(LogLevel::Warning, "player", "up without a finger down is ignored");
-    return;
-  }
-  RefPtr<Touch> touch = finger_;
-  finger_.reset();
-  touch->moveTo(design);
-  Engine::get().touch().touchEnded(touch.get());
-}
-
-void SdlPlayer::touchCancel() {
-  if (!finger_) return;
-  RefPtr<Touch> touch = finger_;
-  finger_.reset();
-  mouseDown_ = false;
-  Engine::get().touch().touchCancelled(touch.get());
-}
-
-void SdlPlayer::navigationKey(NavigationKey key) { Engine::get().keypad().dispatchKey(key); }
-
-void SdlPlayer::backKey() { Engine::get().keypad().dispatchBackKey(); }
-
-void SdlPlayer::enterBackground() {
-  if (background_ || !app_) return;
-  touchCancel();
-  background_ = true;
-  app_->applicationDidEnterBackground();
-}
-
-void SdlPlayer::enterForeground() {
-  if (!background_ || !app_) return;
-  background_ = false;
-  app_->applicationWillEnterForeground();
 }
 
 bool SdlPlayer::screenshot(const std::string& path) {
@@ -402,7 +345,7 @@ void SdlPlayer::frame(float dt) {
   if (quitRequested_) return;
   Director& director = Engine::get().director();
   const uint64_t start = frameTrace_ ? SDL_GetPerformanceCounter() : 0;
-  director.mainLoop(dt);
+  host_.frame(dt);
   if (frameTrace_) {
     const double ms = static_cast<double>(SDL_GetPerformanceCounter() - start) * 1000.0 /
                       static_cast<double>(SDL_GetPerformanceFrequency());
@@ -463,7 +406,7 @@ int SdlPlayer::run(Application& app) {
 
 bool SdlPlayer::launch(Application& app) {
   app_ = &app;
-  background_ = minimized_ = false;
+  minimized_ = false;
   quitRequested_ = finished_ = false;
   framesRun_ = 0;
   if (!options_.frameTrace.empty() && !frameTrace_) {
@@ -496,7 +439,7 @@ bool SdlPlayer::finish() {
   }
   // Quitting (window closed, script or frames done) goes through the background handler so that
   // the game is saved; a game that ended itself has already done what it wanted.
-  if (!finished_) enterBackground();
+  if (!finished_) host_.enterBackground();
   finished_ = true;
   if (frameTrace_ && std::fclose(frameTrace_) != 0) {
     std::fprintf(stderr, "orvelle: cannot write the frame trace %s\n", options_.frameTrace.c_str());
@@ -523,27 +466,27 @@ int SdlPlayer::runCommand(const Script& script, const ScriptCommand& command) {
       runFrames(command.frames >= 0 ? command.frames : static_cast<int>(std::lround(command.seconds / kFixedDelta)));
       break;
     case Kind::Tap:
-      touchDown(command.from);
+      host_.touchBegan(command.from);
       runFrames(1);
-      touchUp(command.from);
+      host_.touchEnded(command.from);
       runFrames(1);
       break;
     case Kind::Swipe: {
-      touchDown(command.from);
+      host_.touchBegan(command.from);
       runFrames(1);
       for (int i = 1; i <= command.frames; ++i) {
         float t = static_cast<float>(i) / static_cast<float>(command.frames);
-        touchMove(command.from + (command.to - command.from) * t);
+        host_.touchMoved(command.from + (command.to - command.from) * t);
         runFrames(1);
       }
-      touchUp(command.to);
+      host_.touchEnded(command.to);
       runFrames(1);
       break;
     }
-    case Kind::Down: touchDown(command.from); break;
-    case Kind::Move: touchMove(command.from); break;
-    case Kind::Up: touchUp(command.from); break;
-    case Kind::BackKey: backKey(); break;
+    case Kind::Down: host_.touchBegan(command.from); break;
+    case Kind::Move: host_.touchMoved(command.from); break;
+    case Kind::Up: host_.touchEnded(command.from); break;
+    case Kind::BackKey: host_.backKey(); break;
     case Kind::Key: {
       static const std::map<std::string, NavigationKey> kKeys = {{"up", NavigationKey::Up},
                                                                  {"down", NavigationKey::Down},
@@ -552,11 +495,11 @@ int SdlPlayer::runCommand(const Script& script, const ScriptCommand& command) {
                                                                  {"enter", NavigationKey::Enter},
                                                                  {"tab", NavigationKey::Next},
                                                                  {"shift-tab", NavigationKey::Previous}};
-      navigationKey(kKeys.at(command.text));
+      host_.navigationKey(kKeys.at(command.text));
       break;
     }
-    case Kind::Background: enterBackground(); break;
-    case Kind::Foreground: enterForeground(); break;
+    case Kind::Background: host_.enterBackground(); break;
+    case Kind::Foreground: host_.enterForeground(); break;
     case Kind::Window:
       SDL_SetWindowSize(window_, static_cast<int>(command.from.x), static_cast<int>(command.from.y));
       updateFrameSize();

@@ -7,11 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "EngineHost.h"
 #include "Geometry.h"
-#include "KeypadDispatcher.h"
 #include "PlayerOptions.h"
-#include "RefPtr.h"
-#include "Touch.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -77,24 +75,15 @@ class SdlPlayer {
   void frame(float dt);
   /// Runs frames of the fixed delta (stops early when the run ends).
   void runFrames(int count);
-  /// The one finger, at a design point (origin bottom left).
-  void touchDown(Point design);
-  void touchMove(Point design);
-  void touchUp(Point design);
-  void touchCancel();
-  /// The back key.
-  void backKey();
-  /// A navigation key (arrows, Enter or Space, Tab, Shift+Tab) to the layers that take keys.
-  void navigationKey(NavigationKey key);
-  /// The application's background / foreground handlers (each only when the state changes).
-  void enterBackground();
-  void enterForeground();
+  /// The engine host that the window's events reach: the mouse is finger 0 (at design points,
+  /// origin bottom left), Escape and Backspace the back key, minimising the background; scripts
+  /// and programs' hooks drive it too.
+  EngineHost& host() { return host_; }
   /// Draws the current state again (no time passes) and writes it to a PNG file.
   bool screenshot(const std::string& path);
   /// Asks the run to end after this frame; the background handler runs first (as when the window closes).
   void requestQuit();
   bool finished() const { return finished_; }
-  bool inBackground() const { return background_; }
   long framesRun() const { return framesRun_; }
 
   SDL_Window* window() const { return window_; }
@@ -122,9 +111,8 @@ class SdlPlayer {
   SDL_Renderer* sdlRenderer_ = nullptr;
   SdlRenderer* renderer_ = nullptr;  // owned by the engine
   Application* app_ = nullptr;
-  RefPtr<Touch> finger_;
+  EngineHost host_;
   bool mouseDown_ = false;
-  bool background_ = false;
   bool minimized_ = false;
   bool quitRequested_ = false;
   bool finished_ = false;

@@ -51,19 +51,19 @@ extern "C" {
 
 /// The page was hidden (visibilitychange, pagehide): the game goes to the background and saves.
 EMSCRIPTEN_KEEPALIVE void orvelle_background() {
-  if (game) game->player.enterBackground();
+  if (game) game->player.host().enterBackground();
 }
 
 /// The page is shown again: the game comes back to the foreground.
 EMSCRIPTEN_KEEPALIVE void orvelle_foreground() {
   if (!game) return;
   game->lastFrameMs = emscripten_get_now();
-  game->player.enterForeground();
+  game->player.host().enterForeground();
 }
 
 /// The browser's back gesture: the game's back key.
 EMSCRIPTEN_KEEPALIVE void orvelle_back_key() {
-  if (game) game->player.backKey();
+  if (game) game->player.host().backKey();
 }
 
 /// Runs script commands (docs/player.md, with the game's debug commands) now, with the fixed

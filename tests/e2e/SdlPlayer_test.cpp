@@ -7,6 +7,7 @@
 #include "Director.h"
 #include "Engine.h"
 #include "GLView.h"
+#include "HeadlessRunner.h"
 #include "Layer.h"
 #include "Scene.h"
 #include "SdlPlayer.h"
@@ -24,9 +25,16 @@ class CountingApp : public Application {
     Engine::get().director().runWithScene(Scene::create());
     return true;
   }
-  void applicationDidEnterBackground() override { ++backgrounds; }
-  void applicationWillEnterForeground() override { ++foregrounds; }
+  void applicationDidEnterBackground() override {
+    ++backgrounds;
+    if (events) events->push_back("background");
+  }
+  void applicationWillEnterForeground() override {
+    ++foregrounds;
+    if (events) events->push_back("foreground");
+  }
   int backgrounds = 0, foregrounds = 0;
+  std::vector<std::string>* events = nullptr;  // where the handlers are written down too, when set
 };
 
 /// Records what the touch dispatcher hands it.
@@ -49,8 +57,12 @@ class BackKeyLayer : public Layer {
     layer->autorelease();
     return layer;
   }
-  void keyBackClicked() override { ++presses; }
+  void keyBackClicked() override {
+    ++presses;
+    if (events) events->push_back("back");
+  }
   int presses = 0;
+  std::vector<std::string>* events = nullptr;
 };
 
 class PlayerTest : public ::testing::Test {
@@ -190,14 +202,62 @@ TEST_F(PlayerTest, MinimisingGoesToTheBackgroundAndRestoringComesBack) {
   push(mouse(SDL_MOUSEBUTTONDOWN, 100, 100, true));
   push(window(SDL_WINDOWEVENT_MINIMIZED));
   EXPECT_EQ(app.backgrounds, 1);
-  EXPECT_TRUE(player->inBackground());
+  EXPECT_TRUE(player->host().inBackground());
   EXPECT_EQ(finger.events.back(), "cancelled") << "a finger down when the app leaves is cancelled";
   push(window(SDL_WINDOWEVENT_MINIMIZED));
   push(window(SDL_WINDOWEVENT_RESTORED));
   push(window(SDL_WINDOWEVENT_RESTORED));  // a restore that follows no minimise changes nothing
   EXPECT_EQ(app.backgrounds, 1);
   EXPECT_EQ(app.foregrounds, 1);
-  EXPECT_FALSE(player->inBackground());
+  EXPECT_FALSE(player->host().inBackground());
+}
+
+TEST_F(PlayerTest, TheHeadlessRunnerGivesThePlayersOutcomeForTheSameEvents) {
+  // A finger held across the back key and a repeated background, a lift after the background, a
+  // repeated foreground, then a tap: the window's events here, the runner's calls below.
+  const std::vector<std::string> outcome = {"began {50,100}", "moved {60,100}", "back",           "cancelled",
+                                            "background",     "foreground",     "began {50,100}", "ended {50,100}"};
+  auto stage = [&](std::vector<std::string>* events) {
+    BackKeyLayer* layer = BackKeyLayer::create();
+    layer->events = events;
+    layer->setKeypadEnabled(true);
+    Engine::get().director().getRunningScene()->addChild(layer);
+    app.events = events;
+  };
+  std::vector<std::string>& played = finger.events;
+  stage(&played);
+  push(mouse(SDL_MOUSEBUTTONDOWN, 100, 960 - 200, true));
+  push(mouse(SDL_MOUSEMOTION, 120, 960 - 200, true));
+  push(key(SDLK_ESCAPE));
+  push(window(SDL_WINDOWEVENT_MINIMIZED));
+  push(window(SDL_WINDOWEVENT_MINIMIZED));
+  push(mouse(SDL_MOUSEBUTTONUP, 140, 960 - 220, false));
+  push(window(SDL_WINDOWEVENT_RESTORED));
+  push(window(SDL_WINDOWEVENT_RESTORED));
+  push(mouse(SDL_MOUSEBUTTONDOWN, 100, 960 - 200, true));
+  push(mouse(SDL_MOUSEBUTTONUP, 100, 960 - 200, false));
+  EXPECT_EQ(played, outcome);
+
+  player.reset();
+  HeadlessRunner runner;  // a fresh engine; the same launched application
+  Finger headless;
+  Engine::get().touch().addTargetedDelegate(&headless, 0, true);
+  Engine::get().director().runWithScene(Scene::create());
+  runner.step();
+  stage(&headless.events);
+  runner.step();
+  runner.touchDown(Point(50, 100));
+  runner.touchMove(Point(60, 100));
+  runner.backKey();
+  runner.enterBackground();
+  runner.enterBackground();
+  runner.touchUp(Point(70, 110));
+  runner.enterForeground();
+  runner.enterForeground();
+  runner.tap(Point(50, 100));
+  EXPECT_EQ(headless.events, outcome);
+  app.events = nullptr;
+  Engine::get().touch().removeDelegate(&headless);
 }
 
 TEST_F(PlayerTest, ClosingTheWindowRunsTheBackgroundHandlerAndQuits) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Application.h"
+#include "Director.h"
 #include "Engine.h"
 #include "GLView.h"
 #include "JniJavaBridge.h"
@@ -11,8 +12,11 @@
 #include "NotificationCenter.h"
 #include "Player.h"
 #include "Renderer.h"
+#include "Scene.h"
 #include "TestJvm.h"
 #include "TestSupport.h"
+#include "Touch.h"
+#include "TouchDispatcher.h"
 
 namespace {
 
@@ -32,17 +36,21 @@ class JniEntryPointsTest : public ::testing::Test {
     stored.load();
     return stored.getBoolForKey(key, false);
   }
-  /// Calls OrvelleRenderer.onSurfaceCreated(width, height) on a new renderer object.
-  void surfaceCreated(int width, int height) {
+  /// Calls a void method of a new OrvelleRenderer object (the natives keep no state in it).
+  template <class... Args>
+  void callRenderer(const char* method, const char* signature, Args... args) {
     jclass type = env_->FindClass("org/orvelle/game/OrvelleRenderer");
     ASSERT_NE(type, nullptr);
     jobject renderer = env_->AllocObject(type);
-    jmethodID created = env_->GetMethodID(type, "onSurfaceCreated", "(II)V");
-    env_->CallVoidMethod(renderer, created, width, height);
-    ASSERT_FALSE(env_->ExceptionCheck());
+    jmethodID id = env_->GetMethodID(type, method, signature);
+    ASSERT_NE(id, nullptr) << method;
+    env_->CallVoidMethod(renderer, id, args...);
+    ASSERT_FALSE(env_->ExceptionCheck()) << method;
     env_->DeleteLocalRef(renderer);
     env_->DeleteLocalRef(type);
   }
+  /// OrvelleRenderer.onSurfaceCreated(width, height).
+  void surfaceCreated(int width, int height) { callRenderer("onSurfaceCreated", "(II)V", width, height); }
 
   JNIEnv* env_ = nullptr;
   std::string dataDir_;
@@ -102,6 +110,54 @@ TEST_F(JniEntryPointsTest, FirstRendererInitLaunchesAndLaterOnesOnlyRestoreTheCo
   EXPECT_EQ(renderer->reloads(), reloadsBefore + 2);
   EXPECT_EQ(listener.count, 2);
   Engine::get().notifications().removeAllObservers(&listener);
+}
+
+/// Writes down what the touch dispatcher hands it, before any of the game's receivers.
+struct Finger : TouchDelegate {
+  bool touchBegan(Touch* t) override {
+    events.push_back("began " + pointToIntString(t->getLocation()));
+    return true;
+  }
+  void touchMoved(Touch* t) override { events.push_back("moved " + pointToIntString(t->getLocation())); }
+  void touchEnded(Touch* t) override { events.push_back("ended " + pointToIntString(t->getLocation())); }
+  void touchCancelled(Touch*) override { events.push_back("cancelled"); }
+  std::vector<std::string> events;
+};
+
+TEST_F(JniEntryPointsTest, TouchesPauseAndResumeFollowTheHostRules) {
+  if (Application::sharedApplication() == nullptr) surfaceCreated(640, 1136);
+  // An earlier test of this process may have launched the application: the engine was reset
+  // since, so the frame, the design and a scene are set again.
+  GLView& view = Engine::get().view();
+  view.setFrameSize(640, 1136);
+  view.setDesignResolutionSize(320, 568, ResolutionPolicy::ExactFit);
+  if (!Engine::get().director().getRunningScene()) Engine::get().director().runWithScene(Scene::create());
+  callRenderer("onDrawFrame", "(F)V", 1.0f / 60);
+  EXPECT_TRUE(Engine::get().director().getRunningScene()->isRunning()) << "the frame entered the scene";
+  Finger finger;
+  Engine::get().touch().addTargetedDelegate(&finger, -1000, true);
+  Listener saves;
+  Engine::get().notifications().addObserver(&saves, selector_object(Listener::heard), "kGBSaveGameStateNotification");
+
+  // Surface pixels, origin top left: (100, 136) of a 640 × 1136 surface is (50, 500) of the design.
+  callRenderer("onTouchDown", "(IFF)V", 0, 100.0f, 136.0f);
+  callRenderer("onTouchDown", "(IFF)V", 1, 300.0f, 300.0f);  // a second finger is ignored
+  callRenderer("onTouchMove", "(IFF)V", 0, 120.0f, 136.0f);
+  callRenderer("onPause", "()V");
+  callRenderer("onPause", "()V");
+  EXPECT_EQ(saves.count, 1) << "a second pause saves nothing more";
+  EXPECT_FALSE(Engine::get().director().isAnimating());
+  callRenderer("onTouchUp", "(IFF)V", 0, 120.0f, 136.0f);  // the pause took the touch away
+  callRenderer("onResume", "()V");
+  callRenderer("onResume", "()V");
+  EXPECT_TRUE(Engine::get().director().isAnimating());
+  callRenderer("onTouchDown", "(IFF)V", 2, 100.0f, 136.0f);
+  callRenderer("onTouchCancel", "(I)V", 2);
+  EXPECT_EQ(finger.events,
+            (std::vector<std::string>{"began {50,500}", "moved {60,500}", "cancelled", "began {50,500}", "cancelled"}));
+  callRenderer("onBackPressed", "()V");  // reaches the keypad without a layer to hear it
+  Engine::get().notifications().removeAllObservers(&saves);
+  Engine::get().touch().removeDelegate(&finger);
 }
 
 }  // namespace

@@ -94,11 +94,17 @@ class LibraryLoadTest : public ::testing::Test {
 };
 
 TEST_F(LibraryLoadTest, ExportsTheEntryPointsUnderTheirJniNames) {
-  for (const char* name : {"JNI_OnLoad", "Java_org_orvelle_game_OrvelleRenderer_nativeInit",
-                           "Java_org_orvelle_game_OrvelleActivity_fbOnLoadedScores",
-                           "Java_org_orvelle_game_OrvelleActivity_fbOnLoadedRequests",
-                           "Java_org_orvelle_game_OrvelleActivity_fbOnLoadedFriendLists",
-                           "Java_org_orvelle_game_OrvelleActivity_appRated"}) {
+  for (const char* name :
+       {"JNI_OnLoad", "Java_org_orvelle_game_OrvelleRenderer_nativeInit",
+        "Java_org_orvelle_game_OrvelleRenderer_nativeRender", "Java_org_orvelle_game_OrvelleRenderer_nativeTouchBegan",
+        "Java_org_orvelle_game_OrvelleRenderer_nativeTouchMoved",
+        "Java_org_orvelle_game_OrvelleRenderer_nativeTouchEnded",
+        "Java_org_orvelle_game_OrvelleRenderer_nativeTouchCancelled",
+        "Java_org_orvelle_game_OrvelleRenderer_nativeBackKey", "Java_org_orvelle_game_OrvelleRenderer_nativePause",
+        "Java_org_orvelle_game_OrvelleRenderer_nativeResume", "Java_org_orvelle_game_OrvelleActivity_fbOnLoadedScores",
+        "Java_org_orvelle_game_OrvelleActivity_fbOnLoadedRequests",
+        "Java_org_orvelle_game_OrvelleActivity_fbOnLoadedFriendLists",
+        "Java_org_orvelle_game_OrvelleActivity_appRated"}) {
     EXPECT_NE(symbol<void>(name), nullptr) << name;
   }
   auto* onLoad = symbol<jint(JavaVM*, void*)>("JNI_OnLoad");

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include "JniEntryPoints.h"
 #include "JniJavaBridge.h"
 
@@ -31,8 +33,24 @@ void registerNatives(JNIEnv* env) {
   const JNINativeMethod rendererMethods[] = {
       {const_cast<char*>("nativeInit"), const_cast<char*>("(II)V"),
        reinterpret_cast<void*>(&Java_org_orvelle_game_OrvelleRenderer_nativeInit)},
+      {const_cast<char*>("nativeRender"), const_cast<char*>("(F)V"),
+       reinterpret_cast<void*>(&Java_org_orvelle_game_OrvelleRenderer_nativeRender)},
+      {const_cast<char*>("nativeTouchBegan"), const_cast<char*>("(IFF)V"),
+       reinterpret_cast<void*>(&Java_org_orvelle_game_OrvelleRenderer_nativeTouchBegan)},
+      {const_cast<char*>("nativeTouchMoved"), const_cast<char*>("(IFF)V"),
+       reinterpret_cast<void*>(&Java_org_orvelle_game_OrvelleRenderer_nativeTouchMoved)},
+      {const_cast<char*>("nativeTouchEnded"), const_cast<char*>("(IFF)V"),
+       reinterpret_cast<void*>(&Java_org_orvelle_game_OrvelleRenderer_nativeTouchEnded)},
+      {const_cast<char*>("nativeTouchCancelled"), const_cast<char*>("(I)V"),
+       reinterpret_cast<void*>(&Java_org_orvelle_game_OrvelleRenderer_nativeTouchCancelled)},
+      {const_cast<char*>("nativeBackKey"), const_cast<char*>("()V"),
+       reinterpret_cast<void*>(&Java_org_orvelle_game_OrvelleRenderer_nativeBackKey)},
+      {const_cast<char*>("nativePause"), const_cast<char*>("()V"),
+       reinterpret_cast<void*>(&Java_org_orvelle_game_OrvelleRenderer_nativePause)},
+      {const_cast<char*>("nativeResume"), const_cast<char*>("()V"),
+       reinterpret_cast<void*>(&Java_org_orvelle_game_OrvelleRenderer_nativeResume)},
   };
-  ASSERT_EQ(env->RegisterNatives(renderer, rendererMethods, 1), JNI_OK);
+  ASSERT_EQ(env->RegisterNatives(renderer, rendererMethods, static_cast<jint>(std::size(rendererMethods))), JNI_OK);
   env->DeleteLocalRef(renderer);
 }
 
