@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "Director.h"
 #include "Engine.h"
+#include "EngineHost.h"
 #include "GLView.h"
 #include "GameApplication.h"
 #include "JniJavaBridge.h"
@@ -11,6 +12,17 @@
 #include "Player.h"
 #include "QZFBUtil.h"
 #include "Renderer.h"
+
+namespace {
+/// The host of the process's one surface.
+EngineHost& host() {
+  static EngineHost instance;
+  return instance;
+}
+
+/// A pixel of the surface (origin top left) as a design point.
+Point designPoint(jfloat x, jfloat y) { return Engine::get().director().convertToGL(Point{x, y}); }
+}  // namespace
 
 extern "C" {
 
@@ -33,6 +45,43 @@ JNIEXPORT void JNICALL Java_org_orvelle_game_OrvelleRenderer_nativeInit(JNIEnv* 
   // The GL context was lost and re-created: the engine's GPU copies are gone.
   engine.renderer().reloadAllTextures();
   engine.notifications().postNotification("event_come_to_foreground", nullptr);
+}
+
+JNIEXPORT void JNICALL Java_org_orvelle_game_OrvelleRenderer_nativeRender(JNIEnv* /*env*/, jobject /*renderer*/,
+                                                                          jfloat seconds) {
+  host().frame(seconds);
+}
+
+JNIEXPORT void JNICALL Java_org_orvelle_game_OrvelleRenderer_nativeTouchBegan(JNIEnv* /*env*/, jobject /*renderer*/,
+                                                                              jint id, jfloat x, jfloat y) {
+  host().touchBegan(designPoint(x, y), id);
+}
+
+JNIEXPORT void JNICALL Java_org_orvelle_game_OrvelleRenderer_nativeTouchMoved(JNIEnv* /*env*/, jobject /*renderer*/,
+                                                                              jint id, jfloat x, jfloat y) {
+  host().touchMoved(designPoint(x, y), id);
+}
+
+JNIEXPORT void JNICALL Java_org_orvelle_game_OrvelleRenderer_nativeTouchEnded(JNIEnv* /*env*/, jobject /*renderer*/,
+                                                                              jint id, jfloat x, jfloat y) {
+  host().touchEnded(designPoint(x, y), id);
+}
+
+JNIEXPORT void JNICALL Java_org_orvelle_game_OrvelleRenderer_nativeTouchCancelled(JNIEnv* /*env*/, jobject /*renderer*/,
+                                                                                  jint id) {
+  host().touchCancelled(id);
+}
+
+JNIEXPORT void JNICALL Java_org_orvelle_game_OrvelleRenderer_nativeBackKey(JNIEnv* /*env*/, jobject /*renderer*/) {
+  host().backKey();
+}
+
+JNIEXPORT void JNICALL Java_org_orvelle_game_OrvelleRenderer_nativePause(JNIEnv* /*env*/, jobject /*renderer*/) {
+  host().enterBackground();
+}
+
+JNIEXPORT void JNICALL Java_org_orvelle_game_OrvelleRenderer_nativeResume(JNIEnv* /*env*/, jobject /*renderer*/) {
+  host().enterForeground();
 }
 
 JNIEXPORT void JNICALL Java_org_orvelle_game_OrvelleActivity_fbOnLoadedScores(JNIEnv* /*env*/, jclass /*activity*/) {
