@@ -1,5 +1,6 @@
 #include "Gallery.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <unordered_set>
@@ -14,7 +15,6 @@
 #include "Engine.h"
 #include "FileUtils.h"
 #include "GameParams.h"
-#include "IntegerObject.h"
 #include "LabelTTF.h"
 #include "LevelLoader.h"
 #include "LevelSprite.h"
@@ -37,12 +37,6 @@ constexpr const char* kFont = "ArialRoundedMTBold";
 constexpr int kFrameZ = 30;
 constexpr int kFrameRaisedZ = 40;
 
-ObjectArray* retainedArray() {
-  ObjectArray* array = ObjectArray::create();
-  array->retain();
-  return array;
-}
-
 // A level sprite of the sheet "gp" without a level loader behind it (plates and badges).
 LevelSprite* sheetSprite(const char* frame) {
   Json::Value d(Json::objectValue);
@@ -52,11 +46,12 @@ LevelSprite* sheetSprite(const char* frame) {
   return LevelSprite::spriteWithDictionary(PropertyDictionary::createWithJson(d));
 }
 
-std::string joinIds(const ObjectArray* ids) {
+template <class Picture>
+std::string joinIds(const std::vector<Picture>& pictures) {
   std::string text;
-  for (RefCounted* id : *ids) {
+  for (const Picture& picture : pictures) {
     char token[16];
-    std::snprintf(token, sizeof token, "%04d", static_cast<IntegerObject*>(id)->getValue());
+    std::snprintf(token, sizeof token, "%04d", picture.id);
     if (!text.empty()) text += "~";
     text += token;
   }
@@ -94,32 +89,29 @@ Gallery* Gallery::create() {
   return initAutoreleased(new Gallery(), [&](auto& gallery) { return gallery.init(); });
 }
 
-Gallery::~Gallery() {
-  for (ObjectArray* array : {galleryTable, pendingWords, pendingIds, shownWords, shownIds, shownFrames})
-    if (array) array->release();
-}
+Gallery::~Gallery() = default;
 
 bool Gallery::init() {
   if (!Node::init()) return false;
-  galleryTable = QZCSVFileReader::readFile("gallery", true);  // one reference is ours
-  totalWords = 0;
-  pendingWords = retainedArray();
-  pendingIds = retainedArray();
-  shownWords = retainedArray();
-  shownIds = retainedArray();
-  shownFrames = retainedArray();
-  busy = true;
-  gameParams = GameParams::sharedManager();
+  ObjectArray* table = QZCSVFileReader::readFile("gallery", true);  // one reference is ours
+  table_.reset(table);
+  if (table) table->release();  // now held by table_
+  totalWords_ = 0;
+  pending_.clear();
+  shown_.clear();
+  drawnWords_.reset(ObjectArray::create());
+  busy_ = true;
+  gameParams_ = GameParams::sharedManager();
   return true;
 }
 
-int Gallery::languageColumn() const { return gameParams ? gameParams->language : 1; }
+int Gallery::languageColumn() const { return gameParams_ ? gameParams_->language : 1; }
 
-int Gallery::tableRows() const { return galleryTable ? static_cast<int>(galleryTable->count()) : 0; }
+int Gallery::tableRows() const { return table_ ? static_cast<int>(table_->count()) : 0; }
 
 std::string Gallery::wordOfRow(int row) const {
-  if (!galleryTable || row < 0 || row >= tableRows()) return std::string();
-  auto* fields = galleryTable->at<ObjectArray>(static_cast<size_t>(row));
+  if (!table_ || row < 0 || row >= tableRows()) return std::string();
+  auto* fields = table_->at<ObjectArray>(static_cast<size_t>(row));
   auto* field = fields ? fields->at<StringObject>(static_cast<size_t>(languageColumn())) : nullptr;
   return field ? field->getString() : std::string();
 }
@@ -127,14 +119,14 @@ std::string Gallery::wordOfRow(int row) const {
 // ---- the level's words ----
 
 ObjectArray* Gallery::genNewPictures(int /*minimum*/, int count) {
-  totalWords = count;
+  totalWords_ = count;
   resetAllPicObjects();
   const int rows = tableRows();
 
   // The words not to draw: those of the recent levels.
   std::unordered_set<std::string> used;
-  if (gameParams && gameParams->usedWordLists)
-    for (RefCounted* list : *gameParams->usedWordLists)
+  if (gameParams_ && gameParams_->usedWordLists)
+    for (RefCounted* list : *gameParams_->usedWordLists)
       for (RefCounted* word : *static_cast<ObjectArray*>(list))
         used.insert(static_cast<StringObject*>(word)->getString());
   auto usable = [&](const std::string& w) {
@@ -153,42 +145,35 @@ ObjectArray* Gallery::genNewPictures(int /*minimum*/, int count) {
     wanted = static_cast<int>(distinct.size());
     logMessage(LogLevel::Warning, "Gallery", "Gallery: only %d usable words of %d in language %d", wanted, count,
                languageColumn());
-    totalWords = wanted;
+    totalWords_ = wanted;
   }
 
   std::unordered_set<std::string> pending;
-  while (static_cast<int>(pendingWords->count()) < wanted) {
+  while (static_cast<int>(pending_.size()) < wanted) {
     int r = QZMath::RandomIntStartAtendAt(0, rows - 1);
     std::string w = wordOfRow(r);
     if (!usable(w) || pending.count(w)) continue;
     pending.insert(w);
-    pendingWords->addObject(StringObject::create(w));
-    pendingIds->addObject(IntegerObject::create(r));
+    pending_.push_back(PendingPicture{r, std::move(w)});
   }
 
   // Longest first; words of equal length keep their drawn order.
-  const int n = static_cast<int>(pendingWords->count());
-  std::vector<int> lengths(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i)
-    lengths[static_cast<size_t>(i)] =
-        QZString::lengthOf(pendingWords->at<StringObject>(static_cast<size_t>(i))->getString());
-  for (int pass = 0; pass < n - 1; ++pass) {
-    for (int j = 0; j + 1 < n; ++j) {
-      if (lengths[static_cast<size_t>(j)] < lengths[static_cast<size_t>(j) + 1]) {
-        std::swap(lengths[static_cast<size_t>(j)], lengths[static_cast<size_t>(j) + 1]);
-        pendingWords->exchangeObjectAtIndex(static_cast<size_t>(j), static_cast<size_t>(j) + 1);
-        pendingIds->exchangeObjectAtIndex(static_cast<size_t>(j), static_cast<size_t>(j) + 1);
-      }
-    }
-  }
-  return pendingWords;
+  std::stable_sort(pending_.begin(), pending_.end(), [](const PendingPicture& a, const PendingPicture& b) {
+    return QZString::lengthOf(a.word) > QZString::lengthOf(b.word);
+  });
+  drawnWords_->removeAllObjects();
+  for (const PendingPicture& picture : pending_) drawnWords_->addObject(StringObject::create(picture.word));
+  return drawnWords_.get();
 }
 
 void Gallery::discardAtIndex(int i) {
-  if (i < 0 || i >= static_cast<int>(pendingWords->count())) return;
-  pendingWords->removeObjectAtIndex(static_cast<size_t>(i));
-  pendingIds->removeObjectAtIndex(static_cast<size_t>(i));
-  totalWords -= 1;
+  if (i < 0 || i >= pendingCount()) {
+    logMessage(LogLevel::Error, "Gallery", "Gallery: no pending picture %d to discard (%d pending)", i, pendingCount());
+    return;
+  }
+  pending_.erase(pending_.begin() + i);
+  if (static_cast<size_t>(i) < drawnWords_->count()) drawnWords_->removeObjectAtIndex(static_cast<size_t>(i));
+  totalWords_ -= 1;
 }
 
 std::string Gallery::getARandomChar() {
@@ -208,7 +193,30 @@ std::string Gallery::getARandomChar() {
   return "?";
 }
 
-int Gallery::picturesLeft() const { return static_cast<int>(pendingWords->count() + shownWords->count()); }
+int Gallery::picturesLeft() const { return pendingCount() + shownCount(); }
+
+ShownPicture Gallery::shownAt(int i) const {
+  if (i < 0 || i >= shownCount()) {
+    logMessage(LogLevel::Error, "Gallery", "Gallery: no shown picture %d (%d shown)", i, shownCount());
+    return ShownPicture();
+  }
+  return shown_[static_cast<size_t>(i)];
+}
+
+PendingPicture Gallery::pendingAt(int i) const {
+  if (i < 0 || i >= pendingCount()) {
+    logMessage(LogLevel::Error, "Gallery", "Gallery: no pending picture %d (%d pending)", i, pendingCount());
+    return PendingPicture();
+  }
+  return pending_[static_cast<size_t>(i)];
+}
+
+std::vector<std::string> Gallery::shownWords() const {
+  std::vector<std::string> words;
+  words.reserve(shown_.size());
+  for (const ShownPicture& picture : shown_) words.push_back(picture.word);
+  return words;
+}
 
 Point Gallery::positionOfPicAt(int slot) const {
   QZUtil* util = QZUtil::sharedManager();
@@ -295,34 +303,28 @@ void Gallery::attachArrivedPictures(float) {
 void Gallery::requestMissingPictures() const {
   FileUtils& files = Engine::get().files();
   char file[32];
-  for (size_t i = 0; i < pendingIds->count(); ++i) {
-    std::snprintf(file, sizeof file, "pic%04d.png", pendingIds->at<IntegerObject>(i)->getValue());
+  for (const PendingPicture& picture : pending_) {
+    std::snprintf(file, sizeof file, "pic%04d.png", picture.id);
     if (!files.isFileExist(file) && !files.requestAsset(std::string("pics/") + file)) return;
   }
 }
 
 void Gallery::showPicturesWithDelay(float delay) {
-  busy = true;
+  busy_ = true;
   requestMissingPictures();
   for (int s = 0; s < kSlots; ++s) {
-    if (s < static_cast<int>(shownFrames->count())) {
-      auto* frame = shownFrames->at<LevelSprite>(static_cast<size_t>(s));
+    if (s < shownCount()) {
+      LevelSprite* frame = shown_[static_cast<size_t>(s)].frame.get();
       frame->stopAllActions();
       resetPicToNormal(frame);
       frame->runAction(
           Sequence::create({DelayTime::create(delay), EaseBackOut::create(MoveTo::create(0.4f, positionOfPicAt(s)))}));
-    } else if (pendingWords->count() > 0) {
-      int b = QZMath::RandomIntStartAtendAt(0, static_cast<int>(pendingWords->count()) - 1);
-      int id = pendingIds->at<IntegerObject>(static_cast<size_t>(b))->getValue();
-      RefPtr<StringObject> word(pendingWords->at<StringObject>(static_cast<size_t>(b)));
-      LevelSprite* frame = createGraphicFrame(id, word->getString(), s, delay);
-      if (frame) {
-        shownFrames->addObject(frame);
-        shownWords->addObject(word.get());
-        shownIds->addObject(IntegerObject::create(id));
-      }
-      pendingWords->removeObjectAtIndex(static_cast<size_t>(b));
-      pendingIds->removeObjectAtIndex(static_cast<size_t>(b));
+    } else if (!pending_.empty()) {
+      const auto b = pending_.begin() + QZMath::RandomIntStartAtendAt(0, pendingCount() - 1);
+      PendingPicture picture = std::move(*b);
+      pending_.erase(b);
+      if (LevelSprite* frame = createGraphicFrame(picture.id, picture.word, s, delay))
+        shown_.push_back(ShownPicture{picture.id, std::move(picture.word), RefPtr<LevelSprite>(frame)});
     }
   }
   unschedule(selector_float(Gallery::busyOffAfterDelay));
@@ -331,26 +333,25 @@ void Gallery::showPicturesWithDelay(float delay) {
 
 void Gallery::busyOffAfterDelay(float) { busyOff(); }
 
-void Gallery::busyOff() { busy = false; }
+void Gallery::busyOff() { busy_ = false; }
 
 int Gallery::scoreWordBeingShown(const std::string& word) {
-  int i = QZString::indexOfArray(shownWords, word);
-  if (i < 0) return -1;
+  const auto picture =
+      std::find_if(shown_.begin(), shown_.end(), [&](const ShownPicture& p) { return p.word == word; });
+  if (picture == shown_.end()) return -1;
   QZUtil* util = QZUtil::sharedManager();
-  const int id = shownIds->at<IntegerObject>(static_cast<size_t>(i))->getValue();
-  auto* frame = shownFrames->at<LevelSprite>(static_cast<size_t>(i));
+  const int id = picture->id;
+  RefPtr<LevelSprite> frame = picture->frame;
+  shown_.erase(picture);
   frame->stopAllActions();
   frame->removeTouchObserver();
-  reorderChild(frame, kFrameRaisedZ);
+  reorderChild(frame.get(), kFrameRaisedZ);
   frame->runAction(Sequence::create({
       EaseBackOut::create(ScaleTo::create(0.4f, util->_QZscale(1.5f))),
       Spawn::create(
           {MoveBy::create(0.2f, util->_QZdistWH(0, 100)), FadeOut::create(0.2f), RotateBy::create(0.2f, -90)}),
       CallFuncN::create(this, selector_object(Gallery::removeFrame)),
   }));
-  shownFrames->removeObjectAtIndex(static_cast<size_t>(i));
-  shownWords->removeObjectAtIndex(static_cast<size_t>(i));
-  shownIds->removeObjectAtIndex(static_cast<size_t>(i));
   showPicturesWithDelay(0.7f);
   return id;
 }
@@ -360,12 +361,10 @@ void Gallery::removeFrame(RefCounted* frame) {
 }
 
 void Gallery::resetAllPicObjects() {
-  for (RefCounted* frame : *shownFrames) static_cast<LevelSprite*>(frame)->removeSelf();
-  shownFrames->removeAllObjects();
-  shownWords->removeAllObjects();
-  shownIds->removeAllObjects();
-  pendingWords->removeAllObjects();
-  pendingIds->removeAllObjects();
+  for (const ShownPicture& picture : shown_) picture.frame->removeSelf();
+  shown_.clear();
+  pending_.clear();
+  if (drawnWords_) drawnWords_->removeAllObjects();
   waitingPictures_.clear();
 }
 
@@ -382,28 +381,28 @@ void Gallery::resetPicToNormal(LevelSprite* frame) {
 // ---- touches ----
 
 void Gallery::btnTouchBegin(TouchInfo* touch) {
-  if (busy || !touch || (loader_ && loader_->isPaused())) return;
+  if (busy_ || !touch || (loader_ && loader_->isPaused())) return;
   LevelSprite* touched = touch->getSprite();
   QZUtil* util = QZUtil::sharedManager();
 
   // A hint badge: its picture goes back to normal and the scene is asked to spell the word.
   RefPtr<ObjectDictionary> hint;
-  for (size_t i = 0; i < shownFrames->count(); ++i) {
-    auto* frame = shownFrames->at<LevelSprite>(i);
+  for (const ShownPicture& picture : shown_) {
+    LevelSprite* frame = picture.frame.get();
     if (touched && touched->getTag() == kTagHintBadge && touched->getParent() == frame) {
       resetPicToNormal(frame);
       hint = ObjectDictionary::create();
-      hint->setObject(shownWords->objectAtIndex(i), "picName");
+      hint->setObject(StringObject::create(picture.word), "picName");
     }
   }
 
   // Enlarging: the touched picture grows (once), every other one shrinks back.
   if (!hint) {
-    for (size_t i = 0; i < shownFrames->count(); ++i) {
-      auto* frame = shownFrames->at<LevelSprite>(i);
+    for (size_t i = 0; i < shown_.size(); ++i) {
+      LevelSprite* frame = shown_[i].frame.get();
       if (frame == touched && frame->getScale() <= util->_QZscale(1)) {
         frame->stopAllActions();
-        const std::string& word = shownWords->at<StringObject>(i)->getString();
+        const std::string& word = shown_[i].word;
         logMessage(LogLevel::Debug, "Gallery", "Touched the %d pic (%s)", static_cast<int>(i), word.c_str());
         reorderChild(frame, kFrameRaisedZ);
         frame->setAnchorPoint(i == 0 ? Point(0.2f, 1) : i == kSlots - 1 ? Point(0.8f, 1) : Point(0.5f, 1));
@@ -457,10 +456,10 @@ void Gallery::resetFrameToNormal(RefCounted* frame) { resetPicToNormal(dynamic_c
 void Gallery::savePictures() {
   Player* player = Player::sharedPlayer();
   char total[16];
-  std::snprintf(total, sizeof total, "%d", totalWords);
+  std::snprintf(total, sizeof total, "%d", totalWords_);
   player->saveGalleryList(total, "Total");
-  player->saveGalleryList(joinIds(shownIds), "PicIDShown");
-  player->saveGalleryList(joinIds(pendingIds), "PicID");
+  player->saveGalleryList(joinIds(shown_), "PicIDShown");
+  player->saveGalleryList(joinIds(pending_), "PicID");
 }
 
 bool Gallery::readSavedLists(int& total, std::vector<int>& shown, std::vector<int>& pending) const {
@@ -479,8 +478,19 @@ bool Gallery::readSavedLists(int& total, std::vector<int>& shown, std::vector<in
     return false;
   for (const std::vector<int>* list : {&shown, &pending})
     for (int id : *list)
-      if (id >= tableRows() || wordOfRow(id).empty()) return false;
-  return true;
+      if (id >= tableRows()) return false;
+  // A picture whose word the table no longer has in this language (it changed since the save)
+  // cannot be shown: it leaves the level, which keeps the rest and the words found.
+  for (std::vector<int>* list : {&shown, &pending}) {
+    std::erase_if(*list, [&](int id) {
+      if (!wordOfRow(id).empty()) return false;
+      logMessage(LogLevel::Warning, "Gallery", "Gallery: saved picture %d has no word in language %d; left out", id,
+                 languageColumn());
+      total -= 1;
+      return true;
+    });
+  }
+  return !shown.empty() || !pending.empty();
 }
 
 bool Gallery::savedPicturesAreValid() const {
@@ -492,23 +502,17 @@ bool Gallery::savedPicturesAreValid() const {
 bool Gallery::loadPictures() {
   resetAllPicObjects();
   std::vector<int> shown, pending;
-  if (!readSavedLists(totalWords, shown, pending)) {
+  if (!readSavedLists(totalWords_, shown, pending)) {
     logMessage(LogLevel::Error, "Gallery", "Gallery: the saved picture lists are damaged; not restored");
-    totalWords = 0;
+    totalWords_ = 0;
     return false;
   }
   for (size_t k = 0; k < shown.size(); ++k) {
-    const std::string word = wordOfRow(shown[k]);
-    LevelSprite* frame = createGraphicFrame(shown[k], word, static_cast<int>(k), 0);
-    if (!frame) continue;
-    shownFrames->addObject(frame);
-    shownWords->addObject(StringObject::create(word));
-    shownIds->addObject(IntegerObject::create(shown[k]));
+    std::string word = wordOfRow(shown[k]);
+    if (LevelSprite* frame = createGraphicFrame(shown[k], word, static_cast<int>(k), 0))
+      shown_.push_back(ShownPicture{shown[k], std::move(word), RefPtr<LevelSprite>(frame)});
   }
-  for (int id : pending) {
-    pendingWords->addObject(StringObject::create(wordOfRow(id)));
-    pendingIds->addObject(IntegerObject::create(id));
-  }
+  for (int id : pending) pending_.push_back(PendingPicture{id, wordOfRow(id)});
   requestMissingPictures();
   return true;
 }

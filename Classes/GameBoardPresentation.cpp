@@ -64,7 +64,7 @@ std::string GameBoard::lettersLabelText() const { return lettersText_; }
 std::string GameBoard::progressLabelText() const { return progressText_; }
 
 void GameBoard::updateProgressLabel() {
-  const int total = gallery_ ? gallery_->totalWords : 0;
+  const int total = gallery_ ? gallery_->totalWords() : 0;
   const int left = gallery_ ? gallery_->picturesLeft() : 0;
   char text[32];
   std::snprintf(text, sizeof text, "%d/%d", total - left, total);

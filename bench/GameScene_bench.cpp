@@ -73,8 +73,8 @@ void plan(GameBoard* board, Finger& finger, int& wrongLines) {
   finger = Finger();
   Gallery* gallery = board->getGallery();
   Point a, b;
-  const bool word = gallery->picturesLeft() > 1 && gallery->shownWords->count() > 0 &&
-                    board->locateWord(gallery->shownWords->at<StringObject>(0)->getString(), &a, &b);
+  const bool word =
+      gallery->picturesLeft() > 1 && gallery->shownCount() > 0 && board->locateWord(gallery->shownAt(0).word, &a, &b);
   if (!word) {
     // A line from the left edge that spells no picture's word (the board is checked on release).
     const int row = wrongLines++ % 11;

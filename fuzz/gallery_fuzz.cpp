@@ -9,15 +9,19 @@
 #include "AutoreleasePool.h"
 #include "Gallery.h"
 #include "GameFuzzSupport.h"
-#include "IntegerObject.h"
-#include "ObjectArray.h"
 #include "Player.h"
 #include "RefPtr.h"
 
 namespace {
-std::vector<int> idsOf(const ObjectArray* list) {
+std::vector<int> shownIds(const Gallery* gallery) {
   std::vector<int> out;
-  for (RefCounted* o : *list) out.push_back(static_cast<IntegerObject*>(o)->getValue());
+  for (int i = 0; i < gallery->shownCount(); ++i) out.push_back(gallery->shownAt(i).id);
+  return out;
+}
+
+std::vector<int> pendingIds(const Gallery* gallery) {
+  std::vector<int> out;
+  for (int i = 0; i < gallery->pendingCount(); ++i) out.push_back(gallery->pendingAt(i).id);
   return out;
 }
 }  // namespace
@@ -44,13 +48,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool sound = gallery->savedPicturesAreValid();
     if (gallery->loadPictures() != sound) fuzz::fail("loadPictures disagrees with savedPicturesAreValid");
     if (sound) {
-      const std::vector<int> shown = idsOf(gallery->shownIds), pending = idsOf(gallery->pendingIds);
-      const int total = gallery->totalWords;
+      const std::vector<int> shown = shownIds(gallery.get()), pending = pendingIds(gallery.get());
+      const int total = gallery->totalWords();
       gallery->savePictures();
       if (!gallery->savedPicturesAreValid()) fuzz::fail("saved lists of a restored gallery are not sound");
       RefPtr<Gallery> again(Gallery::create());
-      if (!again->loadPictures() || idsOf(again->shownIds) != shown || idsOf(again->pendingIds) != pending ||
-          again->totalWords != total)
+      if (!again->loadPictures() || shownIds(again.get()) != shown || pendingIds(again.get()) != pending ||
+          again->totalWords() != total)
         fuzz::fail("the gallery's lists do not restore to the same pictures");
       gallery->showPicturesWithDelay(0);
       runner.step();

@@ -12,10 +12,8 @@
 #include "FSM.h"
 #include "Gallery.h"
 #include "GameBoard.h"
-#include "ObjectArray.h"
 #include "Scene.h"
 #include "SdlPlayer.h"
-#include "StringObject.h"
 
 namespace {
 
@@ -53,9 +51,9 @@ GameBoard* runningGameBoard() {
 
 bool inPlay(GameBoard* board) { return board && board->getFSM() && board->getFSM()->isStateActive(kPlayState); }
 
-ObjectArray* shownWords(GameBoard* board) {
+std::vector<std::string> shownWords(GameBoard* board) {
   Gallery* gallery = board ? board->getGallery() : nullptr;
-  return gallery ? gallery->shownWords : nullptr;
+  return gallery ? gallery->shownWords() : std::vector<std::string>();
 }
 
 std::string tapNode(SdlPlayer& player, const std::vector<std::string>& words) {
@@ -94,15 +92,13 @@ std::string swipeWord(SdlPlayer& player, const std::vector<std::string>& words) 
     return "swipe-word needs a word number (0 and up) and optionally a move count (1 to 1000)";
   GameBoard* board = runningGameBoard();
   if (!board) return "swipe-word: no game scene runs";
-  ObjectArray* shown = shownWords(board);
-  if (!shown || static_cast<size_t>(index) >= shown->count())
-    return "swipe-word: there is no word " + std::to_string(index) + " on show (" +
-           std::to_string(shown ? shown->count() : 0) + " shown)";
-  auto* word = shown->at<StringObject>(static_cast<size_t>(index));
-  if (!word) return "swipe-word: word " + std::to_string(index) + " is not a text";
+  const std::vector<std::string> shown = shownWords(board);
+  if (static_cast<size_t>(index) >= shown.size())
+    return "swipe-word: there is no word " + std::to_string(index) + " on show (" + std::to_string(shown.size()) +
+           " shown)";
+  const std::string& word = shown[static_cast<size_t>(index)];
   Point first, last;
-  if (!board->locateWord(word->getString(), &first, &last))
-    return "swipe-word: \"" + word->getString() + "\" is not on the board";
+  if (!board->locateWord(word, &first, &last)) return "swipe-word: \"" + word + "\" is not on the board";
   Point from = board->touchPointOfTile(first);
   Point to = board->touchPointOfTile(last);
   player.host().touchBegan(from);
@@ -125,8 +121,7 @@ std::string solveLevel(SdlPlayer& player, const std::vector<std::string>& words)
     GameBoard* board = runningGameBoard();
     if (!board) return "solve-level: no game scene runs";
     if (board->getFSM() && board->getFSM()->isStateActive(kLevelEndState)) return "";
-    ObjectArray* shown = shownWords(board);
-    if (!shown || shown->count() == 0) return "";
+    if (shownWords(board).empty()) return "";
     std::string failure = swipeWord(player, {"swipe-word", "0", "4"});
     if (!failure.empty()) return "solve-level: " + failure;
     player.runFrames(kFramesBetweenWords);
@@ -162,9 +157,8 @@ std::string dumpBoard(SdlPlayer&, const std::vector<std::string>& words) {
   out << "board=" << board->boardModel().boardString() << "\n";
   out << "progress=" << board->progressLabelText() << "\n";
   out << "shown=";
-  if (ObjectArray* shown = shownWords(board))
-    for (size_t i = 0; i < shown->count(); ++i)
-      if (auto* word = shown->at<StringObject>(i)) out << (i ? "," : "") << word->getString();
+  const std::vector<std::string> shown = shownWords(board);
+  for (size_t i = 0; i < shown.size(); ++i) out << (i ? "," : "") << shown[i];
   out << "\n";
   out << "state=" << (board->getFSM() ? board->getFSM()->getCurrentStateName() : "") << "\n";
   out.flush();

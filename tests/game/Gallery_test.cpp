@@ -17,7 +17,6 @@
 #include "Gallery.h"
 #include "GameParams.h"
 #include "HeadlessRunner.h"
-#include "IntegerObject.h"
 #include "LevelSprite.h"
 #include "Log.h"
 #include "ObjectArray.h"
@@ -39,9 +38,15 @@ std::vector<std::string> texts(const ObjectArray* list) {
   return out;
 }
 
-std::vector<int> ids(const ObjectArray* list) {
+std::vector<int> shownIds(const Gallery* g) {
   std::vector<int> out;
-  for (RefCounted* o : *list) out.push_back(static_cast<IntegerObject*>(o)->getValue());
+  for (int i = 0; i < g->shownCount(); ++i) out.push_back(g->shownAt(i).id);
+  return out;
+}
+
+std::vector<int> pendingIds(const Gallery* g) {
+  std::vector<int> out;
+  for (int i = 0; i < g->pendingCount(); ++i) out.push_back(g->pendingAt(i).id);
   return out;
 }
 
@@ -87,24 +92,24 @@ TEST_F(GalleryTest, DrawsDistinctUsableWordsLongestFirstAvoidingRecentLevels) {
     params->language = language;
     Gallery* g = makeGallery();
     // Words of a recent level are not drawn again.
-    g->genNewPictures(0, 40);
-    std::vector<std::string> recent = texts(g->pendingWords);
+    std::vector<std::string> recent = texts(g->genNewPictures(0, 40));
     RefPtr<ObjectArray> list(ObjectArray::create());
     for (const std::string& w : recent) list->addObject(StringObject::create(w));
     params->usedWordLists = ObjectArray::create();
-    params->usedWordLists->retain();
     params->usedWordLists->addObject(list.get());
 
     ObjectArray* words = g->genNewPictures(0, 40);
     ASSERT_EQ(words->count(), 40u);
-    EXPECT_EQ(g->totalWords, 40);
+    EXPECT_EQ(g->totalWords(), 40);
     const std::vector<std::string> drawn = texts(words);
-    const std::vector<int> rows = ids(g->pendingIds);
+    ASSERT_EQ(g->pendingCount(), 40);
+    const std::vector<int> rows = pendingIds(g);
     std::set<std::string> seen;
     for (size_t i = 0; i < drawn.size(); ++i) {
       EXPECT_TRUE(seen.insert(drawn[i]).second) << drawn[i] << " drawn twice";
       EXPECT_LE(QZString::lengthOf(drawn[i]), 11);
       EXPECT_EQ(g->wordOfRow(rows[i]), drawn[i]);
+      EXPECT_EQ(g->pendingAt(static_cast<int>(i)).word, drawn[i]);
       EXPECT_EQ(std::count(recent.begin(), recent.end(), drawn[i]), 0) << drawn[i];
       if (i > 0) EXPECT_GE(QZString::lengthOf(drawn[i - 1]), QZString::lengthOf(drawn[i]));
     }
@@ -123,7 +128,7 @@ TEST_F(GalleryTest, ATableWithTooFewUsableWordsGivesWhatItHas) {
   EXPECT_EQ(std::set<std::string>(drawn.begin(), drawn.end()), (std::set<std::string>{"貓", "冰箱", "太陽", "月亮"}));
   ASSERT_EQ(drawn.size(), 4u);
   EXPECT_EQ(drawn[3], "貓") << "longest first";
-  EXPECT_EQ(g->totalWords, 4);
+  EXPECT_EQ(g->totalWords(), 4);
   EXPECT_TRUE(log.contains("Gallery: only 4 usable words of 10 in language 2"));
   for (int i = 0; i < 50; ++i) EXPECT_FALSE(g->getARandomChar().empty()) << "the empty word gives no filler";
 
@@ -137,28 +142,27 @@ TEST_F(GalleryTest, AWordOnShowScoresItsPictureAndTheNextOneComesIn) {
   Gallery* g = makeGallery();
   g->genNewPictures(0, 8);
   g->showPicturesWithDelay(0);
-  ASSERT_EQ(g->shownWords->count(), 6u);
-  ASSERT_EQ(g->pendingWords->count(), 2u);
+  ASSERT_EQ(g->shownCount(), 6);
+  ASSERT_EQ(g->pendingCount(), 2);
   EXPECT_EQ(g->scoreWordBeingShown("NO SUCH WORD"), -1);
   EXPECT_EQ(g->picturesLeft(), 8);
 
-  const std::string word = texts(g->shownWords)[1];
-  const int id = ids(g->shownIds)[1];
-  RefPtr<LevelSprite> leaving(g->shownFrames->at<LevelSprite>(1));  // kept to look at after it left
-  EXPECT_EQ(g->scoreWordBeingShown(word), id);
+  const ShownPicture second = g->shownAt(1);
+  RefPtr<LevelSprite> leaving = second.frame;  // kept to look at after it left
+  EXPECT_EQ(g->scoreWordBeingShown(second.word), second.id);
   EXPECT_EQ(g->picturesLeft(), 7);
-  EXPECT_EQ(g->shownWords->count(), 6u);
-  EXPECT_EQ(g->pendingWords->count(), 1u);
-  EXPECT_FALSE(QZString::isArray(g->shownWords, word));
-  EXPECT_TRUE(g->busy);
-  EXPECT_EQ(g->totalWords, 8);
+  EXPECT_EQ(g->shownCount(), 6);
+  EXPECT_EQ(g->pendingCount(), 1);
+  const std::vector<std::string> words = g->shownWords();
+  EXPECT_EQ(std::count(words.begin(), words.end(), second.word), 0);
+  EXPECT_TRUE(g->isBusy());
+  EXPECT_EQ(g->totalWords(), 8);
   runner.stepSeconds(0.7f);
   EXPECT_EQ(leaving->getParent(), nullptr) << "the solved picture has left";
   runner.stepSeconds(0.6f);
-  EXPECT_FALSE(g->busy);
+  EXPECT_FALSE(g->isBusy());
   // The frames close up: each in its slot.
-  for (size_t s = 0; s < g->shownFrames->count(); ++s)
-    EXPECT_EQ(g->shownFrames->at<LevelSprite>(s)->getPosition(), g->positionOfPicAt(static_cast<int>(s)));
+  for (int s = 0; s < g->shownCount(); ++s) EXPECT_EQ(g->shownAt(s).frame->getPosition(), g->positionOfPicAt(s));
 }
 
 // Where pictures arrive while the game runs (the browser fetches them), the level's missing
@@ -179,21 +183,21 @@ TEST_F(GalleryTest, PicturesThatArriveLaterAreAskedForAndAppearOnTheirCards) {
   Gallery* g = makeGallery();
   g->genNewPictures(0, 8);
   g->showPicturesWithDelay(0);
-  ASSERT_EQ(g->shownFrames->count(), 6u);
+  ASSERT_EQ(g->shownCount(), 6);
   std::set<std::string> wanted;
-  for (int id : ids(g->shownIds)) wanted.insert(QZString::stringWithFormat("pics/pic%04d.png", id));
-  for (int id : ids(g->pendingIds)) wanted.insert(QZString::stringWithFormat("pics/pic%04d.png", id));
+  for (int id : shownIds(g)) wanted.insert(QZString::stringWithFormat("pics/pic%04d.png", id));
+  for (int id : pendingIds(g)) wanted.insert(QZString::stringWithFormat("pics/pic%04d.png", id));
   EXPECT_EQ(std::set<std::string>(asked.begin(), asked.end()), wanted) << "the whole level's pictures";
 
-  auto* card = g->shownFrames->at<LevelSprite>(2);
+  LevelSprite* card = g->shownAt(2).frame.get();
   const size_t bare = card->getChildrenCount();
   runner.stepSeconds(0.2f);
   EXPECT_EQ(card->getChildrenCount(), bare) << "no picture before it is there";
-  const std::string file = QZString::stringWithFormat("pic%04d.png", ids(g->shownIds)[2]);
+  const std::string file = QZString::stringWithFormat("pic%04d.png", g->shownAt(2).id);
   fs::copy_file(fs::path(assets) / "pics" / file, root / "pics" / file);
   runner.stepSeconds(0.1f);
   EXPECT_EQ(card->getChildrenCount(), bare + 1) << "the picture is on its card";
-  EXPECT_EQ(g->shownFrames->at<LevelSprite>(3)->getChildrenCount(), bare) << "the others still wait";
+  EXPECT_EQ(g->shownAt(3).frame->getChildrenCount(), bare) << "the others still wait";
 
   files.setAssetFetcher(nullptr);
   files.setAssetRoot(assets);
@@ -204,8 +208,8 @@ TEST_F(GalleryTest, SavedListsRoundTripIntoTheSameSlots) {
   g->genNewPictures(0, 9);
   g->discardAtIndex(8);
   g->showPicturesWithDelay(0);
-  const std::vector<int> shown = ids(g->shownIds);
-  const std::vector<int> pending = ids(g->pendingIds);
+  const std::vector<int> shown = shownIds(g);
+  const std::vector<int> pending = pendingIds(g);
   g->savePictures();
   Player* player = Player::sharedPlayer();
   EXPECT_EQ(player->readGalleryList("Total"), "8");
@@ -219,17 +223,17 @@ TEST_F(GalleryTest, SavedListsRoundTripIntoTheSameSlots) {
   RefPtr<Gallery> back(Gallery::create());
   scene->addChild(back.get());
   ASSERT_TRUE(back->loadPictures());
-  EXPECT_EQ(back->totalWords, 8);
-  EXPECT_EQ(ids(back->shownIds), shown);
-  EXPECT_EQ(ids(back->pendingIds), pending);
-  EXPECT_EQ(texts(back->shownWords), texts(g->shownWords));
+  EXPECT_EQ(back->totalWords(), 8);
+  EXPECT_EQ(shownIds(back.get()), shown);
+  EXPECT_EQ(pendingIds(back.get()), pending);
+  EXPECT_EQ(back->shownWords(), g->shownWords());
   runner.stepSeconds(0.5f);
-  for (size_t s = 0; s < 6; ++s)
-    EXPECT_EQ(back->shownFrames->at<LevelSprite>(s)->getPosition(), back->positionOfPicAt(static_cast<int>(s)));
+  for (int s = 0; s < 6; ++s) EXPECT_EQ(back->shownAt(s).frame->getPosition(), back->positionOfPicAt(s));
 
   // An empty pending list saves as an empty text.
-  back->pendingIds->removeAllObjects();
-  back->pendingWords->removeAllObjects();
+  for (size_t solved = 0; solved < pending.size(); ++solved)
+    ASSERT_GE(back->scoreWordBeingShown(back->shownAt(0).word), 0);
+  ASSERT_EQ(back->pendingCount(), 0);
   back->savePictures();
   EXPECT_EQ(player->readGalleryList("PicID"), "");
 }
@@ -264,12 +268,76 @@ TEST_F(GalleryTest, DamagedListsAreRejectedAsAWhole) {
     EXPECT_EQ(g->loadPictures(), c.sound) << c.what;
     if (!c.sound) {
       EXPECT_EQ(g->picturesLeft(), 0) << c.what;
-      EXPECT_EQ(g->shownFrames->count(), 0u) << c.what;
+      EXPECT_EQ(g->shownCount(), 0) << c.what;
       EXPECT_TRUE(log.contains("the saved picture lists are damaged")) << c.what;
     }
   }
   player->saveGalleryList(std::string(5000, '1'), "PicID");
   EXPECT_FALSE(makeGallery()->loadPictures()) << "a list too long";
+}
+
+// A table update can leave a saved picture without a word in the player's language: that picture
+// leaves the level, the others are restored and the words found stay found (the whole level used
+// to be thrown away).
+TEST_F(GalleryTest, ASavedPictureWithoutAWordNowIsLeftOutAndTheRestRestored) {
+  Engine::get().files().addSearchPath(std::string(ORVELLE_SOURCE_DIR) + "/tests/game/fixtures/gallery_small");
+  params->language = 2;  // row 1 has no word
+  struct Lists {
+    const char* what;
+    const char* shown;
+    const char* pending;
+  };
+  // Five words, one found: four pictures left, of which picture 1 has no word now.
+  const Lists cases[] = {{"shown", "0000~0001~0003", "0004"}, {"pending", "0000~0003", "0001~0004"}};
+  Player* player = Player::sharedPlayer();
+  for (const Lists& c : cases) {
+    player->saveGalleryList("5", "Total");
+    player->saveGalleryList(c.shown, "PicIDShown");
+    player->saveGalleryList(c.pending, "PicID");
+    Gallery* g = makeGallery();
+    LogCapture log;
+    ASSERT_TRUE(g->loadPictures()) << c.what;
+    EXPECT_TRUE(log.contains("Gallery: saved picture 1 has no word in language 2; left out")) << c.what;
+    EXPECT_EQ(shownIds(g), (std::vector<int>{0, 3})) << c.what;
+    EXPECT_EQ(pendingIds(g), (std::vector<int>{4})) << c.what;
+    EXPECT_EQ(g->totalWords(), 4) << c.what;
+    EXPECT_EQ(g->totalWords() - g->picturesLeft(), 5 - 4) << c.what << ": the word found stays found";
+    g->savePictures();
+    EXPECT_EQ(player->readGalleryList("Total"), "4") << c.what;
+  }
+  // With no picture left the lists cannot be restored.
+  player->saveGalleryList("3", "Total");
+  player->saveGalleryList("0001", "PicIDShown");
+  player->saveGalleryList("", "PicID");
+  EXPECT_FALSE(makeGallery()->loadPictures());
+}
+
+TEST_F(GalleryTest, PictureGettersLogAnIndexOutOfRangeAndGiveAnEmptyPicture) {
+  Gallery* g = makeGallery();
+  g->genNewPictures(0, 8);
+  g->showPicturesWithDelay(0);
+  ASSERT_EQ(g->shownCount(), 6);
+  ASSERT_EQ(g->pendingCount(), 2);
+  struct Lookup {
+    const char* what;
+    int index;
+    bool found;
+  };
+  const Lookup cases[] = {
+      {"shown", 5, true},   {"shown", 6, false},   {"shown", -1, false},
+      {"pending", 1, true}, {"pending", 2, false}, {"pending", -1, false},
+  };
+  for (const Lookup& c : cases) {
+    LogCapture log;
+    const bool shown = std::string(c.what) == "shown";
+    const int id = shown ? g->shownAt(c.index).id : g->pendingAt(c.index).id;
+    const std::string word = shown ? g->shownAt(c.index).word : g->pendingAt(c.index).word;
+    EXPECT_EQ(id >= 0, c.found) << c.what << " " << c.index;
+    EXPECT_EQ(!word.empty(), c.found) << c.what << " " << c.index;
+    if (shown) EXPECT_EQ(static_cast<bool>(g->shownAt(c.index).frame), c.found) << c.index;
+    EXPECT_EQ(log.contains(std::string("Gallery: no ") + c.what + " picture " + std::to_string(c.index)), !c.found)
+        << c.what << " " << c.index;
+  }
 }
 
 // ---- the anchor list of found-word marks ----

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <set>
 
+#include "FileUtils.h"
 #include "GameSceneSupport.h"
 #include "IntegerObject.h"
 #include "KeypadDispatcher.h"
@@ -14,6 +17,7 @@
 #include "NotificationCenter.h"
 #include "ObjectDictionary.h"
 #include "QZButton.h"
+#include "QZCSVFileReader.h"
 #include "QZDialog.h"
 #include "QZString.h"
 
@@ -42,10 +46,10 @@ TEST_F(GameBoardFlow, AFreshLevelPassesInitAndReadyThenWaitsWithAFullBoard) {
 
   GameParams* params = GameParams::sharedManager();
   Gallery* gallery = board->getGallery();
-  EXPECT_GE(gallery->totalWords, params->minWords);
-  EXPECT_LE(gallery->totalWords, params->wordCount);
-  EXPECT_EQ(gallery->shownWords->count(), 6u);
-  EXPECT_EQ(board->progressLabelText(), "0/" + std::to_string(gallery->totalWords));
+  EXPECT_GE(gallery->totalWords(), params->minWords);
+  EXPECT_LE(gallery->totalWords(), params->wordCount);
+  EXPECT_EQ(gallery->shownCount(), 6);
+  EXPECT_EQ(board->progressLabelText(), "0/" + std::to_string(gallery->totalWords()));
   for (int x = 0; x < 11; ++x)
     for (int y = 0; y < 11; ++y) {
       ASSERT_EQ(QZString::lengthOf(board->boardModel().boardLetters[x][y]), 1) << x << "," << y;
@@ -54,10 +58,9 @@ TEST_F(GameBoardFlow, AFreshLevelPassesInitAndReadyThenWaitsWithAFullBoard) {
       EXPECT_EQ(board->boardModel().tileUsage[x][y], 0);
     }
   // Every picture's word is on the board.
-  for (RefCounted* w : *gallery->shownWords)
-    EXPECT_TRUE(board->locateWord(static_cast<StringObject*>(w)->getString(), nullptr, nullptr));
-  for (RefCounted* w : *gallery->pendingWords)
-    EXPECT_TRUE(board->locateWord(static_cast<StringObject*>(w)->getString(), nullptr, nullptr));
+  for (const std::string& w : gallery->shownWords()) EXPECT_TRUE(board->locateWord(w, nullptr, nullptr)) << w;
+  for (int i = 0; i < gallery->pendingCount(); ++i)
+    EXPECT_TRUE(board->locateWord(gallery->pendingAt(i).word, nullptr, nullptr)) << gallery->pendingAt(i).word;
 
   // The board slides and turns into place in 0.5 s, with the background ring behind it.
   runner.stepSeconds(0.6f);
@@ -74,8 +77,8 @@ TEST_F(GameBoardFlow, ASwipedWordScoresAndItsPictureLeaves) {
   runner.stepSeconds(0.6f);
   Gallery* gallery = board->getGallery();
   const std::string word = shownWords()[2];
-  const int id = static_cast<IntegerObject*>(gallery->shownIds->objectAtIndex(2))->getValue();
-  const int total = gallery->totalWords;
+  const int id = gallery->shownAt(2).id;
+  const int total = gallery->totalWords();
   Player* player = Player::sharedPlayer();
 
   Point a, b;
@@ -84,8 +87,8 @@ TEST_F(GameBoardFlow, ASwipedWordScoresAndItsPictureLeaves) {
   EXPECT_EQ(player->levelScore(), 10 * QZString::lengthOf(word));
   EXPECT_EQ(player->readGallerySolved(id), 1);
   EXPECT_EQ(gallery->picturesLeft(), total - 1);
-  EXPECT_FALSE(QZString::isArray(gallery->shownWords, word));
-  EXPECT_EQ(gallery->shownWords->count(), total > 6 ? 6u : static_cast<size_t>(total - 1));
+  EXPECT_FALSE(isShown(word));
+  EXPECT_EQ(gallery->shownCount(), total > 6 ? 6 : total - 1);
   EXPECT_EQ(board->progressLabelText(), "1/" + std::to_string(total));
   EXPECT_EQ(board->lettersLabelText(), GameBoard::kTitleText);
   // The found word stays marked, and the mark is recorded.
@@ -96,8 +99,7 @@ TEST_F(GameBoardFlow, ASwipedWordScoresAndItsPictureLeaves) {
   // A swipe that spells no picture's word plays "no" and changes nothing.
   const int score = player->levelScore();
   runner.swipe(board->touchPointOfTile(Point(0, 0)), board->touchPointOfTile(Point(0, 1)));
-  if (!QZString::isArray(gallery->shownWords,
-                         board->boardModel().boardLetters[0][0] + board->boardModel().boardLetters[0][1])) {
+  if (!isShown(board->boardModel().boardLetters[0][0] + board->boardModel().boardLetters[0][1])) {
     EXPECT_EQ(effectsPlayed("no.mp3"), 1);
     EXPECT_EQ(player->levelScore(), score);
   }
@@ -115,7 +117,7 @@ TEST_F(GameBoardFlow, TwoTapsOnALineEnterAWordAndTwoTapsOffALineFail) {
   EXPECT_NE(board->getCurrentSelection(), nullptr) << "the first tap's mark stays";
   runner.tap(board->touchPointOfTile(b));
   EXPECT_EQ(board->getPendingTap(), Point(-1, -1));
-  EXPECT_FALSE(QZString::isArray(board->getGallery()->shownWords, word));
+  EXPECT_FALSE(isShown(word));
   EXPECT_EQ(effectsPlayed("yes.mp3"), 1);
 
   // (0, 0) then (2, 1) lie on no line.
@@ -166,7 +168,7 @@ TEST_F(GameBoardFlow, ASwipeEndingOffTheBoardUsesTheLastSnappedTile) {
   runner.touchDown(board->touchPointOfTile(a));
   runner.touchMove(board->touchPointOfTile(b));
   runner.touchUp(Point(-30, -30));
-  EXPECT_FALSE(QZString::isArray(board->getGallery()->shownWords, word));
+  EXPECT_FALSE(isShown(word));
 
   // Without any snapped end, a release off the board fails.
   runner.touchDown(board->touchPointOfTile(Point(3, 3)));
@@ -269,7 +271,7 @@ TEST_F(GameBoardFlow, TheLastWordEndsTheLevelAndTheNextLevelFollows) {
   ASSERT_TRUE(playUntilWaiting());
   Player* player = Player::sharedPlayer();
   Gallery* gallery = board->getGallery();
-  const int total = gallery->totalWords;
+  const int total = gallery->totalWords();
   for (int guard = 0; gallery->picturesLeft() > 0 && guard < 60; ++guard) {
     ASSERT_TRUE(swipeWord(shownWords()[0]));
     runner.step(2);
@@ -298,7 +300,7 @@ TEST_F(GameBoardFlow, TheLastWordEndsTheLevelAndTheNextLevelFollows) {
   // The dialog stands the state machine still; its button leads to the next level.
   EXPECT_EQ(state(), "fsmLevelUp");
   ASSERT_TRUE(goToNextLevel());
-  EXPECT_EQ(board->progressLabelText(), "0/" + std::to_string(gallery->totalWords));
+  EXPECT_EQ(board->progressLabelText(), "0/" + std::to_string(gallery->totalWords()));
   EXPECT_TRUE(board->getBoardNode()->isVisible());
 }
 
@@ -322,7 +324,7 @@ TEST_F(GameBoardFlow, BackgroundSavesAndReEntryRestoresWithFoundWordsMarked) {
     }
   const std::vector<std::string> shown = shownWords();
   const int left = board->getGallery()->picturesLeft();
-  const int total = board->getGallery()->totalWords;
+  const int total = board->getGallery()->totalWords();
   const std::string anchors = Selection::anchorListString();
   const int score = player->levelScore(), bonus = player->levelBonus();
   ASSERT_GT(score, 0);
@@ -400,7 +402,7 @@ TEST_F(GameBoardFlow, ADamagedSaveStartsTheLevelAfresh) {
     ASSERT_TRUE(playUntilWaiting()) << d.what;
     EXPECT_TRUE(log.contains("the saved game cannot be restored")) << d.what;
     EXPECT_NE(board->boardModel().boardString(), saved) << d.what;
-    EXPECT_EQ(board->getGallery()->picturesLeft(), board->getGallery()->totalWords) << d.what;
+    EXPECT_EQ(board->getGallery()->picturesLeft(), board->getGallery()->totalWords()) << d.what;
     EXPECT_EQ(Selection::anchorList()->count(), 0u) << d.what;
     // The fresh level is played and saved as usual.
     player->setLevelBoardString("");
@@ -445,6 +447,61 @@ TEST_F(GameBoardFlow, ABrokenFoundWordMarkIsSkippedAndTheGameRestored) {
   }
 }
 
+// A picture table updated since the save can leave a picture of the saved level without a word in
+// the player's language. That picture leaves the level; the board, the other pictures, the marks
+// and the score of the words found come back (the whole level used to start afresh).
+TEST_F(GameBoardFlow, APictureWithoutAWordAfterATableUpdateLeavesAndTheGameIsRestored) {
+  namespace fs = std::filesystem;
+  const fs::path tables = fs::path(dir_.path()) / "tables";
+  fs::create_directories(tables);
+  fs::copy_file(fs::path(ORVELLE_SOURCE_DIR) / "assets/tables/gallery.csv", tables / "gallery.csv");
+  Engine::get().files().addSearchPath(tables.string() + "/");
+  start();
+  ASSERT_TRUE(playUntilWaiting());
+  runner.stepSeconds(0.6f);
+  ASSERT_TRUE(swipeWord(shownWords()[0]));
+  Gallery* gallery = board->getGallery();
+  ASSERT_GT(gallery->pendingCount(), 0);
+  const PendingPicture gone = gallery->pendingAt(0);
+  const std::string kept = shownWords()[1];
+  const int total = gallery->totalWords();
+  const int found = total - gallery->picturesLeft();
+  board->saveGameState();
+  Player* player = Player::sharedPlayer();
+  const std::string saved = player->levelBoardString();
+  const int score = player->levelScore();
+  ASSERT_GT(score, 0);
+
+  // The table update: the picture's row loses its English word.
+  std::ifstream in(tables / "gallery.csv");
+  std::string table, line;
+  const std::string row = std::to_string(gone.id) + ",";
+  while (std::getline(in, line)) {
+    if (line.rfind(row, 0) == 0) line = row + line.substr(row.size() + gone.word.size());
+    table += line + "\n";
+  }
+  in.close();
+  std::ofstream(tables / "gallery.csv") << table;
+  QZCSVFileReader::sharedManager()->purgeCache();
+  Player::purgeSharedPlayer();
+  player = Player::sharedPlayer();
+
+  LogCapture log;
+  start();
+  runner.stepSeconds(0.55f);
+  EXPECT_EQ(state(), "fsmWaitForTouch");
+  EXPECT_FALSE(log.contains("the saved game cannot be restored"));
+  EXPECT_TRUE(log.contains("saved picture " + std::to_string(gone.id) + " has no word in language 1"));
+  gallery = board->getGallery();
+  EXPECT_EQ(board->boardModel().boardString(), saved);
+  EXPECT_EQ(gallery->totalWords(), total - 1);
+  EXPECT_EQ(gallery->totalWords() - gallery->picturesLeft(), found) << "the words found stay found";
+  EXPECT_EQ(board->progressLabelText(), std::to_string(found) + "/" + std::to_string(total - 1));
+  EXPECT_TRUE(isShown(kept));
+  EXPECT_EQ(player->levelScore(), score);
+  EXPECT_EQ(Selection::anchorList()->count(), 2u);
+}
+
 // ---- hints ----
 
 TEST_F(GameBoardFlow, AHintSpellsAPictureAndCostsOne) {
@@ -456,7 +513,7 @@ TEST_F(GameBoardFlow, AHintSpellsAPictureAndCostsOne) {
   ask->setObject(StringObject::create(word), "picName");
   Engine::get().notifications().postNotification(Gallery::kHintNotification, ask.get());
   EXPECT_EQ(player->gameHints, 1);
-  EXPECT_FALSE(QZString::isArray(board->getGallery()->shownWords, word));
+  EXPECT_FALSE(isShown(word));
   EXPECT_EQ(player->levelScore(), 10 * QZString::lengthOf(word));
 
   // A word that is not on the board costs nothing; neither does any hint without hints.
@@ -467,14 +524,14 @@ TEST_F(GameBoardFlow, AHintSpellsAPictureAndCostsOne) {
   ask->setObject(StringObject::create(shownWords()[0]), "picName");
   Engine::get().notifications().postNotification(Gallery::kHintNotification, ask.get());
   EXPECT_EQ(player->gameHints, 0);
-  EXPECT_TRUE(QZString::isArray(board->getGallery()->shownWords, shownWords()[0]));
+  EXPECT_TRUE(isShown(shownWords()[0]));
 }
 
 TEST_F(GameBoardFlow, TouchingAnEnlargedPicturesBadgeSpendsAHint) {
   start();
   ASSERT_TRUE(playUntilWaiting());
   Gallery* gallery = board->getGallery();
-  auto* frame = gallery->shownFrames->at<LevelSprite>(2);
+  auto* frame = gallery->shownAt(2).frame.get();
   const std::string word = shownWords()[2];
   const Point at = gallery->positionOfPicAt(2) - Point(0, 20);
   runner.tap(at);
@@ -492,7 +549,7 @@ TEST_F(GameBoardFlow, TouchingAnEnlargedPicturesBadgeSpendsAHint) {
       badge->convertToWorldSpace(Point(badge->getContentSize().width / 2, badge->getContentSize().height / 2));
   runner.tap(badgeAt);
   EXPECT_EQ(Player::sharedPlayer()->gameHints, 1);
-  EXPECT_FALSE(QZString::isArray(gallery->shownWords, word));
+  EXPECT_FALSE(isShown(word));
 }
 
 TEST_F(GameBoardFlow, WithoutHintsAnEnlargedPictureHasNoBadgeAndShrinksBack) {
@@ -501,7 +558,7 @@ TEST_F(GameBoardFlow, WithoutHintsAnEnlargedPictureHasNoBadgeAndShrinksBack) {
   ASSERT_TRUE(playUntilWaiting());
   runner.stepSeconds(0.6f);
   Gallery* gallery = board->getGallery();
-  auto* frame = gallery->shownFrames->at<LevelSprite>(0);
+  auto* frame = gallery->shownAt(0).frame.get();
   runner.tap(gallery->positionOfPicAt(0) - Point(0, 20));
   runner.stepSeconds(0.3f);
   EXPECT_FLOAT_EQ(frame->getScale(), 2.5f);
@@ -657,7 +714,7 @@ TEST_P(TwoTapEntry, AStrayTapShowsItselfAndGivesWayToTheNextSwipe) {
   EXPECT_EQ(mark->startCap()->getPosition(), board->positionOfTileAt(stray));
 
   ASSERT_TRUE(swipeWord(word)) << "the swipe is an entry of its own";
-  EXPECT_FALSE(QZString::isArray(board->getGallery()->shownWords, word));
+  EXPECT_FALSE(isShown(word));
   EXPECT_EQ(effectsPlayed("yes.mp3"), 1);
   EXPECT_EQ(effectsPlayed("no.mp3"), 0);
   EXPECT_EQ(board->getPendingTap(), Point(-1, -1));
@@ -697,7 +754,7 @@ TEST_P(TwoTapEntry, TheKeyboardCursorEntersAWordWithTwoPressesOfEnter) {
   moveTo(b);
   ASSERT_TRUE(keys.dispatchKey(NavigationKey::Enter));
   runner.step();
-  EXPECT_FALSE(QZString::isArray(board->getGallery()->shownWords, word));
+  EXPECT_FALSE(isShown(word));
   EXPECT_EQ(effectsPlayed("yes.mp3"), 1);
   EXPECT_EQ(board->getCursorTile(), b);
 
@@ -750,7 +807,7 @@ TEST_F(TallGameBoard, TheBoardAndItsBaseSitLowerAndTouchesFindTheirTiles) {
   runner.stepSeconds(0.6f);
   const std::string word = shownWords()[0];
   ASSERT_TRUE(swipeWord(word));
-  EXPECT_FALSE(QZString::isArray(board->getGallery()->shownWords, word));
+  EXPECT_FALSE(isShown(word));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // running on the 320 × 480 (or 320 × 568) design; helpers to find and swipe words by touches.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -111,10 +112,11 @@ class GameSceneTest : public ::testing::Test {
   std::string state() const { return board ? board->getFSM()->getCurrentStateName() : std::string(); }
 
   /// The words of the pictures on show.
-  std::vector<std::string> shownWords() const {
-    std::vector<std::string> words;
-    for (RefCounted* w : *board->getGallery()->shownWords) words.push_back(static_cast<StringObject*>(w)->getString());
-    return words;
+  std::vector<std::string> shownWords() const { return board->getGallery()->shownWords(); }
+  /// True when a picture of that word is on show.
+  bool isShown(const std::string& word) const {
+    const std::vector<std::string> words = shownWords();
+    return std::find(words.begin(), words.end(), word) != words.end();
   }
 
   /// Swipes the word where the board holds it (its first occurrence); false when it is not there.

@@ -300,12 +300,12 @@ TEST_P(HintBadge, StaysOnTheScreenWhenItsPictureIsEnlarged) {
   ASSERT_TRUE(playUntilWaiting());
   Player::sharedPlayer()->gameHints = 2;
   Gallery* gallery = board->getGallery();
-  ASSERT_EQ(gallery->shownFrames->count(), 6u);
+  ASSERT_EQ(gallery->shownCount(), 6);
   const float width = QZUtil::sharedManager()->screenSize.width;
   runner.stepSeconds(0.6f);  // the pictures fly in
-  for (size_t slot = 0; slot < gallery->shownFrames->count(); ++slot) {
-    auto* frame = gallery->shownFrames->at<LevelSprite>(slot);
-    runner.tap(gallery->positionOfPicAt(static_cast<int>(slot)) - Point(0, 20));
+  for (int slot = 0; slot < gallery->shownCount(); ++slot) {
+    LevelSprite* frame = gallery->shownAt(slot).frame.get();
+    runner.tap(gallery->positionOfPicAt(slot) - Point(0, 20));
     runner.stepSeconds(0.5f);
     Node* badge = frame->getChildByTag(Gallery::kTagHintBadge);
     ASSERT_NE(badge, nullptr) << slot;

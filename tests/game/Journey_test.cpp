@@ -55,9 +55,7 @@ class Journey : public ::testing::TestWithParam<bool> {
   // Swipes the words of the pictures on show until the level is over.
   void playLevel() {
     for (int round = 0; round < 60 && waitingForTouch(); ++round) {
-      std::vector<std::string> words;
-      for (RefCounted* w : *board()->getGallery()->shownWords)
-        words.push_back(static_cast<StringObject*>(w)->getString());
+      const std::vector<std::string> words = board()->getGallery()->shownWords();
       ASSERT_FALSE(words.empty());
       Point a, b;
       ASSERT_TRUE(board()->locateWord(words[0], &a, &b)) << words[0];
@@ -133,7 +131,7 @@ TEST_P(Journey, FromLaunchThroughALevelAndBack) {
 
   // One word of level 2, then the back key twice: save and dialog, then the menu.
   {
-    std::string word = static_cast<StringObject*>(board()->getGallery()->shownWords->at<RefCounted>(0))->getString();
+    std::string word = board()->getGallery()->shownAt(0).word;
     Point a, b;
     ASSERT_TRUE(board()->locateWord(word, &a, &b));
     runner().swipe(board()->touchPointOfTile(a), board()->touchPointOfTile(b));

@@ -295,7 +295,7 @@ TEST_F(LevelOverInGame, OpensExactlyOnceTwoSecondsAfterTheLastWordAndNextStartsT
   EXPECT_TRUE(board->isActive());
   ASSERT_TRUE(playUntilWaiting(600));
   EXPECT_EQ(player->gameLevel(), 2);
-  EXPECT_EQ(board->progressLabelText(), "0/" + std::to_string(gallery->totalWords));
+  EXPECT_EQ(board->progressLabelText(), "0/" + std::to_string(gallery->totalWords()));
   EXPECT_TRUE(dialogs().empty());
 }
 
@@ -315,7 +315,7 @@ TEST_F(LevelOverInGame, TheLevelNumberShowsAndTheOldCountGoesWithTheBoard) {
     runner.step(2);
   }
   EXPECT_EQ(board->progressLabelText(),
-            std::to_string(gallery->totalWords) + "/" + std::to_string(gallery->totalWords));
+            std::to_string(gallery->totalWords()) + "/" + std::to_string(gallery->totalWords()));
   runner.stepSeconds(2.1f);
   ASSERT_EQ(dialogs().size(), 1u);
   EXPECT_EQ(shown("lo_lblHeader"), "Level 1 Complete!");
@@ -328,7 +328,7 @@ TEST_F(LevelOverInGame, TheLevelNumberShowsAndTheOldCountGoesWithTheBoard) {
   EXPECT_EQ(board->progressLabelText(), "");
   EXPECT_EQ(shown("level"), "Level 2");
   ASSERT_TRUE(playUntilWaiting(600));
-  EXPECT_EQ(board->progressLabelText(), "0/" + std::to_string(gallery->totalWords));
+  EXPECT_EQ(board->progressLabelText(), "0/" + std::to_string(gallery->totalWords()));
 }
 
 }  // namespace

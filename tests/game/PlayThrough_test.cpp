@@ -28,14 +28,14 @@ TEST_P(PlayThrough, ThreeLevelsByTouchesAlone) {
     runner.stepSeconds(0.6f);
     EXPECT_EQ(player->gameLevel(), level);
     Gallery* gallery = board->getGallery();
-    const int words = gallery->totalWords;
+    const int words = gallery->totalWords();
     EXPECT_GE(words, GameParams::sharedManager()->minWords);
     int usage[11][11] = {};
     int score = 0, bonus = 0, found = 0;
     while (gallery->picturesLeft() > 0) {
       ASSERT_LT(found, words) << "more words than pictures";
       const std::string word = shownWords()[0];
-      const int id = static_cast<IntegerObject*>(gallery->shownIds->objectAtIndex(0))->getValue();
+      const int id = gallery->shownAt(0).id;
       Point a, b;
       ASSERT_TRUE(swipeWord(word, &a, &b)) << word << " is not on the board";
       // The tally: 10 per letter, and 10 per letter for every earlier covering of its tiles.
@@ -49,7 +49,7 @@ TEST_P(PlayThrough, ThreeLevelsByTouchesAlone) {
       ++solved[id];
       ++found;
       if (gallery->picturesLeft() > 0) {
-        ASSERT_FALSE(QZString::isArray(gallery->shownWords, word)) << word << " was not taken";
+        ASSERT_FALSE(isShown(word)) << word << " was not taken";
         EXPECT_EQ(player->levelScore(), score);
         EXPECT_EQ(player->levelBonus(), bonus);
         EXPECT_EQ(board->progressLabelText(), std::to_string(found) + "/" + std::to_string(words));

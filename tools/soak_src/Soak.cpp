@@ -43,7 +43,6 @@
 #include "GameSettingsDialog.h"
 #include "HeadlessRunner.h"
 #include "HelpScene.h"
-#include "IntegerObject.h"
 #include "LevelOverDialog.h"
 #include "LevelSprite.h"
 #include "Log.h"
@@ -54,7 +53,6 @@
 #include "QZString.h"
 #include "Scene.h"
 #include "Selection.h"
-#include "StringObject.h"
 
 namespace {
 
@@ -260,11 +258,7 @@ class Bot {
     return true;
   }
 
-  std::vector<std::string> shownWords(GameBoard* b) const {
-    std::vector<std::string> words;
-    for (RefCounted* w : *gallery(b)->shownWords) words.push_back(static_cast<StringObject*>(w)->getString());
-    return words;
-  }
+  std::vector<std::string> shownWords(GameBoard* b) const { return gallery(b)->shownWords(); }
 
   // The usage counts the word's tiles had before it was found: the crossing bonus's factor.
   int coveredBefore(GameBoard* b, Point a, Point z, int letters) const {
@@ -312,7 +306,7 @@ class Bot {
     if (o_.verbose)
       std::printf("soak: %s %s from (%.0f, %.0f) to (%.0f, %.0f); pending tap (%.0f, %.0f), gallery busy %d\n",
                   byTaps ? "taps" : "swipes", word.c_str(), a.x, a.y, z.x, z.y, b->getPendingTap().x,
-                  b->getPendingTap().y, gallery(b)->busy ? 1 : 0);
+                  b->getPendingTap().y, gallery(b)->isBusy() ? 1 : 0);
     if (byTaps) {
       // A one-letter word is found by its single tap.
       runner_->tap(b->touchPointOfTile(a));
@@ -341,8 +335,8 @@ class Bot {
 
   int pictureIdOf(GameBoard* b, const std::string& word) const {
     Gallery* g = gallery(b);
-    for (size_t i = 0; i < g->shownWords->count(); ++i)
-      if (g->shownWords->at<StringObject>(i)->getString() == word) return g->shownIds->at<IntegerObject>(i)->getValue();
+    for (int i = 0; i < g->shownCount(); ++i)
+      if (g->shownAt(i).word == word) return g->shownAt(i).id;
     return -1;
   }
 
@@ -380,11 +374,12 @@ class Bot {
   void hint(GameBoard* b, const std::vector<std::string>& words) {
     Player* p = Player::sharedPlayer();
     Gallery* g = gallery(b);
-    if (p->gameHints < 1 || g->busy || g->shownFrames->count() == 0) return findWord(b, words[0], false);
+    if (p->gameHints < 1 || g->isBusy() || g->shownCount() == 0) return findWord(b, words[0], false);
     count("hintAttempts");
-    const size_t i = std::uniform_int_distribution<size_t>(0, g->shownFrames->count() - 1)(random_);
-    auto* frame = g->shownFrames->at<LevelSprite>(i);
-    const std::string word = g->shownWords->at<StringObject>(i)->getString();
+    const size_t i = std::uniform_int_distribution<size_t>(0, static_cast<size_t>(g->shownCount()) - 1)(random_);
+    const ShownPicture picture = g->shownAt(static_cast<int>(i));
+    LevelSprite* frame = picture.frame.get();
+    const std::string& word = picture.word;
     const Size size = frame->getContentSize();
     const Point at = frame->convertToWorldSpace(Point(size.width / 2, size.height / 2));
     runner_->tap(at);
@@ -467,11 +462,11 @@ class Bot {
       r["anchors"] = Selection::anchorListString();
       Gallery* g = gallery(b);
       std::string shown, pending;
-      for (RefCounted* o : *g->shownIds) shown += std::to_string(static_cast<IntegerObject*>(o)->getValue()) + " ";
-      for (RefCounted* o : *g->pendingIds) pending += std::to_string(static_cast<IntegerObject*>(o)->getValue()) + " ";
+      for (int i = 0; i < g->shownCount(); ++i) shown += std::to_string(g->shownAt(i).id) + " ";
+      for (int i = 0; i < g->pendingCount(); ++i) pending += std::to_string(g->pendingAt(i).id) + " ";
       r["shownIds"] = shown;
       r["pendingIds"] = pending;
-      r["totalWords"] = std::to_string(g->totalWords);
+      r["totalWords"] = std::to_string(g->totalWords());
     }
     return r;
   }
