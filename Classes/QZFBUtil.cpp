@@ -2,6 +2,7 @@
 
 #include <json/json.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cinttypes>
 #include <cmath>
@@ -100,10 +101,33 @@ QZFBUtil* QZFBUtil::sharedManager() {
 }
 
 bool QZFBUtil::init() {
-  downloader.reset();
-  scoresLoaded = requestsLoaded = friendListsLoaded = false;
-  m_requestAllCount = m_LeaderboardCount = m_requestCount = 0;
+  downloader_.reset();
+  scoresLoaded_ = requestsLoaded_ = friendListsLoaded_ = false;
+  leaderboard_.clear();
+  allRequests_.clear();
+  requests_.clear();
   return true;
+}
+
+const STRUCT_LEADERBOARD_ENTRY& QZFBUtil::leaderboardEntry(int index) const {
+  static const STRUCT_LEADERBOARD_ENTRY none;
+  if (index >= 0 && index < leaderboardCount()) return leaderboard_[static_cast<size_t>(index)];
+  logMessage(LogLevel::Error, "QZFBUtil", "QZFBUtil: no leaderboard entry %d (%d entries)", index, leaderboardCount());
+  return none;
+}
+
+const STRUCT_REQUEST_ENTRY& QZFBUtil::requestEntry(int index) const {
+  static const STRUCT_REQUEST_ENTRY none;
+  if (index >= 0 && index < requestCount()) return requests_[static_cast<size_t>(index)];
+  logMessage(LogLevel::Error, "QZFBUtil", "QZFBUtil: no request entry %d (%d kept)", index, requestCount());
+  return none;
+}
+
+const STRUCT_LEADERBOARD_ENTRY* QZFBUtil::giftEntry(int index, const char* step) const {
+  if (index >= 0 && index < leaderboardCount()) return &leaderboard_[static_cast<size_t>(index)];
+  logMessage(LogLevel::Error, "QZFBUtil", "QZFBUtil: %s: no leaderboard entry %d (%d entries)", step, index,
+             leaderboardCount());
+  return nullptr;
 }
 
 bool QZFBUtil::FB_isLogined() { return JavaBridge::current().isSessionValid(); }
@@ -132,13 +156,13 @@ void QZFBUtil::FB_SendAndGetScores(long score) {
 }
 
 void QZFBUtil::FB_GetScores() {
-  scoresLoaded = false;
+  scoresLoaded_ = false;
   JavaBridge::current().showFriendLists();
   JavaBridge::current().showScores();
 }
 
 void QZFBUtil::FB_GetRequests() {
-  requestsLoaded = false;
+  requestsLoaded_ = false;
   JavaBridge::current().showRequests();
 }
 
@@ -147,34 +171,32 @@ void QZFBUtil::FB_SendRequest(const std::string& uid, REQUEST_TYPE type) {
 }
 
 void QZFBUtil::FB_DeleteRequests(const std::string& uid, REQUEST_TYPE type) {
-  for (int i = 0; i < m_requestAllCount; ++i) {
-    const STRUCT_REQUEST_ENTRY& entry = allRequests[i];
+  for (const STRUCT_REQUEST_ENTRY& entry : allRequests_)
     if (entry.fromUID == uid && entry.type == type) JavaBridge::current().deleteRequest(entry.requestId);
-  }
 }
 
 void QZFBUtil::FB_DownloadReqImages() {
   std::vector<std::string> uids;
-  uids.reserve(static_cast<size_t>(std::max(0, m_requestCount)));
-  for (int i = 0; i < m_requestCount; ++i) uids.push_back(requests[i].fromUID);
+  uids.reserve(requests_.size());
+  for (const STRUCT_REQUEST_ENTRY& entry : requests_) uids.push_back(entry.fromUID);
   startDownload(uids);
 }
 
 void QZFBUtil::networkClose() {
   // The service's pictures are not fetched once it has closed.
-  if (downloader) downloader->cancel();
-  downloader.reset();
+  if (downloader_) downloader_->cancel();
+  downloader_.reset();
 }
 
 long QZFBUtil::getLeaderboardEntryMaxScore() const {
   long best = 0;
-  for (int i = 0; i < m_LeaderboardCount; ++i) best = std::max(best, leaderboard[i].score);
+  for (const STRUCT_LEADERBOARD_ENTRY& entry : leaderboard_) best = std::max(best, entry.score);
   return best;
 }
 
 bool QZFBUtil::isMySelf(const std::string& uid) {
-  currentUserUID = JavaBridge::current().currentUserUid();
-  return !currentUserUID.empty() && uid == currentUserUID;
+  currentUserUID_ = JavaBridge::current().currentUserUid();
+  return !currentUserUID_.empty() && uid == currentUserUID_;
 }
 
 void QZFBUtil::storeGiftTime(const std::string& key, std::int64_t seconds) {
@@ -196,25 +218,35 @@ std::int64_t QZFBUtil::giftTime(const std::string& key) {
 
 bool QZFBUtil::isAllowToAsk(const std::string& uid) const { return now() - giftTime("FBS" + uid) > kGiftWindow; }
 
-void QZFBUtil::askGift(int index) { FB_SendRequest(leaderboard[index].uid, REQUEST_ASK); }
+void QZFBUtil::askGift(int index) {
+  if (const STRUCT_LEADERBOARD_ENTRY* entry = giftEntry(index, "askGift")) FB_SendRequest(entry->uid, REQUEST_ASK);
+}
 
-void QZFBUtil::recordAskGiftTime(int index) { storeGiftTime("FBS" + leaderboard[index].uid, now()); }
+void QZFBUtil::recordAskGiftTime(int index) {
+  if (const STRUCT_LEADERBOARD_ENTRY* entry = giftEntry(index, "recordAskGiftTime"))
+    storeGiftTime("FBS" + entry->uid, now());
+}
 
 void QZFBUtil::sendGift(int index) {
-  const std::string uid = leaderboard[index].uid;
+  const STRUCT_LEADERBOARD_ENTRY* entry = giftEntry(index, "sendGift");
+  if (!entry) return;
+  const std::string uid = entry->uid;
   FB_SendRequest(uid, REQUEST_COINS);
   FB_DeleteRequests(uid, REQUEST_ASK);
 }
 
 void QZFBUtil::receiveGift(int index) {
-  const std::string uid = leaderboard[index].uid;
+  const STRUCT_LEADERBOARD_ENTRY* entry = giftEntry(index, "receiveGift");
+  if (!entry) return;
+  const std::string uid = entry->uid;
   FB_DeleteRequests(uid, REQUEST_COINS);
   storeGiftTime("FBA" + uid, now());
 }
 
 bool QZFBUtil::isAllowToReceive(const std::string& uid, REQUEST_TYPE type) const {
-  bool held = false;
-  for (int i = 0; i < m_requestCount && !held; ++i) held = requests[i].fromUID == uid && requests[i].type == type;
+  const bool held = std::any_of(requests_.begin(), requests_.end(), [&](const STRUCT_REQUEST_ENTRY& entry) {
+    return entry.fromUID == uid && entry.type == type;
+  });
   if (!held) return false;
   switch (type) {
     case REQUEST_ASK: return true;
@@ -236,8 +268,8 @@ void QZFBUtil::fbOnLoadedScores() {
     return;
   }
   if (data->empty()) {
-    m_LeaderboardCount = 0;
-    scoresLoaded = true;
+    leaderboard_.clear();
+    scoresLoaded_ = true;
     return;
   }
   // Read everything first, so that a reply with a member of the wrong type changes nothing.
@@ -257,8 +289,7 @@ void QZFBUtil::fbOnLoadedScores() {
     entry.score = static_cast<long>(score);
     entries.push_back(std::move(entry));
   }
-  m_LeaderboardCount = 0;
-  for (auto& entry : entries) leaderboard[m_LeaderboardCount++] = std::move(entry);
+  leaderboard_ = std::move(entries);
   FB_RandomFriend();
 }
 
@@ -289,32 +320,32 @@ void QZFBUtil::FB_RandomFriend() {
     friends.push_back(std::move(entry));
   }
   for (auto& entry : friends) {
-    if (m_LeaderboardCount >= kMaxEntries) break;
-    bool present = false;
-    for (int k = 0; k < m_LeaderboardCount && !present; ++k) present = leaderboard[k].uid == entry.uid;
+    if (leaderboardCount() >= kMaxEntries) break;
+    const bool present = std::any_of(leaderboard_.begin(), leaderboard_.end(),
+                                     [&](const STRUCT_LEADERBOARD_ENTRY& e) { return e.uid == entry.uid; });
     if (present) continue;
     entry.score = 0;
-    leaderboard[m_LeaderboardCount++] = std::move(entry);
+    leaderboard_.push_back(std::move(entry));
   }
   FB_PostGetScores();
 }
 
 void QZFBUtil::FB_PostGetScores() {
   // Exchange sort, highest first; the order of equal scores follows from the exchanges.
-  for (int i = 0; i < m_LeaderboardCount; ++i) {
-    for (int j = i + 1; j < m_LeaderboardCount; ++j) {
-      if (leaderboard[i].score < leaderboard[j].score) std::swap(leaderboard[i], leaderboard[j]);
+  for (size_t i = 0; i < leaderboard_.size(); ++i) {
+    for (size_t j = i + 1; j < leaderboard_.size(); ++j) {
+      if (leaderboard_[i].score < leaderboard_[j].score) std::swap(leaderboard_[i], leaderboard_[j]);
     }
   }
-  logMessage(LogLevel::Debug, "QZFBUtil", "m_LeaderboardCount %d", m_LeaderboardCount);
-  for (int i = 0; i < m_LeaderboardCount; ++i) {
-    logMessage(LogLevel::Debug, "QZFBUtil", "Name %s ID %s Score %ld", leaderboard[i].name.c_str(),
-               leaderboard[i].uid.c_str(), leaderboard[i].score);
+  logMessage(LogLevel::Debug, "QZFBUtil", "m_LeaderboardCount %d", leaderboardCount());
+  for (const STRUCT_LEADERBOARD_ENTRY& entry : leaderboard_) {
+    logMessage(LogLevel::Debug, "QZFBUtil", "Name %s ID %s Score %ld", entry.name.c_str(), entry.uid.c_str(),
+               entry.score);
   }
-  scoresLoaded = true;
+  scoresLoaded_ = true;
   std::vector<std::string> uids;
-  uids.reserve(static_cast<size_t>(std::max(0, m_LeaderboardCount)));
-  for (int i = 0; i < m_LeaderboardCount; ++i) uids.push_back(leaderboard[i].uid);
+  uids.reserve(leaderboard_.size());
+  for (const STRUCT_LEADERBOARD_ENTRY& entry : leaderboard_) uids.push_back(entry.uid);
   startDownload(uids);
 }
 
@@ -330,9 +361,9 @@ void QZFBUtil::fbOnLoadedRequests() {
     return;
   }
   if (data->empty()) {
-    m_requestAllCount = 0;
-    m_requestCount = 0;
-    requestsLoaded = true;
+    allRequests_.clear();
+    requests_.clear();
+    requestsLoaded_ = true;
     return;
   }
   std::vector<STRUCT_REQUEST_ENTRY> entries;
@@ -351,11 +382,9 @@ void QZFBUtil::fbOnLoadedRequests() {
     entry.type = kind == "ask" ? REQUEST_ASK : kind == "coins" ? REQUEST_COINS : REQUEST_NONE;
     entries.push_back(std::move(entry));
   }
-  m_requestAllCount = 0;
-  for (auto& entry : entries) allRequests[m_requestAllCount++] = std::move(entry);
-  logMessage(LogLevel::Debug, "QZFBUtil", "m_requestAllCount %d", m_requestAllCount);
-  for (int i = 0; i < m_requestAllCount; ++i) {
-    const STRUCT_REQUEST_ENTRY& entry = allRequests[i];
+  allRequests_ = std::move(entries);
+  logMessage(LogLevel::Debug, "QZFBUtil", "m_requestAllCount %d", allRequestCount());
+  for (const STRUCT_REQUEST_ENTRY& entry : allRequests_) {
     logMessage(LogLevel::Debug, "QZFBUtil", "Req_id %s Name %s ID %s Type %d", entry.requestId.c_str(),
                entry.fromName.c_str(), entry.fromUID.c_str(), static_cast<int>(entry.type));
   }
@@ -363,21 +392,20 @@ void QZFBUtil::fbOnLoadedRequests() {
 }
 
 void QZFBUtil::FB_PostGetRequests() {
-  m_requestCount = 0;
-  for (int i = 0; i < m_requestAllCount; ++i) {
+  requests_.clear();
+  for (size_t i = 0; i < allRequests_.size(); ++i) {
     bool later = false;
-    for (int j = i + 1; j < m_requestAllCount && !later; ++j) {
-      later = allRequests[j].fromUID == allRequests[i].fromUID && allRequests[j].type == allRequests[i].type;
+    for (size_t j = i + 1; j < allRequests_.size() && !later; ++j) {
+      later = allRequests_[j].fromUID == allRequests_[i].fromUID && allRequests_[j].type == allRequests_[i].type;
     }
-    if (!later) requests[m_requestCount++] = allRequests[i];
+    if (!later) requests_.push_back(allRequests_[i]);
   }
-  logMessage(LogLevel::Debug, "QZFBUtil", "m_requestCount %d", m_requestCount);
-  for (int i = 0; i < m_requestCount; ++i) {
-    const STRUCT_REQUEST_ENTRY& entry = requests[i];
+  logMessage(LogLevel::Debug, "QZFBUtil", "m_requestCount %d", requestCount());
+  for (const STRUCT_REQUEST_ENTRY& entry : requests_) {
     logMessage(LogLevel::Debug, "QZFBUtil", "Req_id %s Name %s ID %s Type %d", entry.requestId.c_str(),
                entry.fromName.c_str(), entry.fromUID.c_str(), static_cast<int>(entry.type));
   }
-  requestsLoaded = true;
+  requestsLoaded_ = true;
 }
 
 void QZFBUtil::setClock(std::function<std::int64_t()> clock) { clock_ = std::move(clock); }
@@ -387,5 +415,5 @@ std::int64_t QZFBUtil::now() const { return clock_ ? clock_() : static_cast<std:
 void QZFBUtil::startDownload(const std::vector<std::string>& uids) {
   networkClose();
   const std::string folder = Engine::get().files().writablePath();
-  downloader.reset(PictureDownloader::loadFacebookPicture(folder.c_str(), uids, static_cast<int>(uids.size())));
+  downloader_.reset(PictureDownloader::loadFacebookPicture(folder.c_str(), uids, static_cast<int>(uids.size())));
 }

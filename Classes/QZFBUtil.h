@@ -4,7 +4,6 @@
 // keeps the gift time rules, and starts the download of the friends' profile pictures.
 //
 // Main thread only: the activity's callbacks arrive on the engine's thread.
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -40,7 +39,7 @@ class QZFBUtil : public RefCounted {
   /// The social service, created on the first call (kept for the whole process).
   static QZFBUtil* sharedManager();
 
-  /// Clears counts, flags and the downloader; true.
+  /// Empties the tables, clears the flags and the downloader; true.
   bool init();
 
   /// Do nothing: the session is the activity's.
@@ -73,28 +72,40 @@ class QZFBUtil : public RefCounted {
   /// Releases the current download, if any (its thread runs on).
   void networkClose();
 
-  /// The leaderboard's fields; the index is below m_LeaderboardCount.
-  std::string getLeaderboardEntryName(int index) const { return leaderboard[index].name; }
-  std::string getLeaderboardEntryUID(int index) const { return leaderboard[index].uid; }
-  long getLeaderboardEntryScore(int index) const { return leaderboard[index].score; }
+  /// Entries on the leaderboard (friends with a score, then those without), at most kMaxEntries.
+  int leaderboardCount() const { return static_cast<int>(leaderboard_.size()); }
+  /// The requests as received, at most kMaxEntries.
+  int allRequestCount() const { return static_cast<int>(allRequests_.size()); }
+  /// The kept requests: the last of each sender and type.
+  int requestCount() const { return static_cast<int>(requests_.size()); }
+
+  /// The leaderboard's fields, highest score first. An index outside 0 … leaderboardCount() − 1
+  /// is logged and gives "" or 0.
+  std::string getLeaderboardEntryName(int index) const { return leaderboardEntry(index).name; }
+  std::string getLeaderboardEntryUID(int index) const { return leaderboardEntry(index).uid; }
+  long getLeaderboardEntryScore(int index) const { return leaderboardEntry(index).score; }
   /// The greatest score on the leaderboard, at least 0.
   long getLeaderboardEntryMaxScore() const;
-  /// The kept requests' fields; the index is below m_requestCount.
-  REQUEST_TYPE getRequestEntryType(int index) const { return requests[index].type; }
-  std::string getRequestEntryFromName(int index) const { return requests[index].fromName; }
-  std::string getRequestEntryFromUID(int index) const { return requests[index].fromUID; }
+  /// The kept requests' fields. An index outside 0 … requestCount() − 1 is logged and gives ""
+  /// or REQUEST_NONE.
+  REQUEST_TYPE getRequestEntryType(int index) const { return requestEntry(index).type; }
+  std::string getRequestEntryId(int index) const { return requestEntry(index).requestId; }
+  std::string getRequestEntryFromName(int index) const { return requestEntry(index).fromName; }
+  std::string getRequestEntryFromUID(int index) const { return requestEntry(index).fromUID; }
 
   /// Fetches the signed-in user's id; true when uid is that id (never for an empty id).
   bool isMySelf(const std::string& uid);
   /// True when the person was last asked for a gift more than six hours ago (or never).
   bool isAllowToAsk(const std::string& uid) const;
-  /// Asks leaderboard[index] for a gift (recordAskGiftTime is a separate step).
+  // The gift steps with leaderboard entry `index`; an index outside the leaderboard is logged and
+  // does nothing.
+  /// Asks the person for a gift (recordAskGiftTime is a separate step).
   void askGift(int index);
-  /// Stores now as the time leaderboard[index] was asked ("FBS" + uid).
+  /// Stores now as the time the person was asked ("FBS" + uid).
   void recordAskGiftTime(int index);
-  /// Sends coins to leaderboard[index] and deletes that person's "ask" requests.
+  /// Sends coins to the person and deletes that person's "ask" requests.
   void sendGift(int index);
-  /// Deletes leaderboard[index]'s "coins" requests and stores now as the receive time ("FBA" + uid).
+  /// Deletes the person's "coins" requests and stores now as the receive time ("FBA" + uid).
   void receiveGift(int index);
   /// True when a kept request of that sender and type exists and, for coins, the last gift from
   /// that person came more than six hours ago.
@@ -111,27 +122,28 @@ class QZFBUtil : public RefCounted {
   /// Keeps the last request of each sender and type.
   void FB_PostGetRequests();
   /// The activity has loaded the friend list.
-  void fbOnLoadedFriendLists() { friendListsLoaded = true; }
+  void fbOnLoadedFriendLists() { friendListsLoaded_ = true; }
+
+  /// The last scores reply has been stored (cleared by FB_GetScores).
+  bool scoresLoaded() const { return scoresLoaded_; }
+  /// The last requests reply has been stored (cleared by FB_GetRequests).
+  bool requestsLoaded() const { return requestsLoaded_; }
+  bool friendListsLoaded() const { return friendListsLoaded_; }
+  /// The signed-in user's id as isMySelf last fetched it ("" before).
+  const std::string& currentUserUID() const { return currentUserUID_; }
 
   /// Replaces the clock (seconds since 1970) used by the gift rules; an empty one restores time().
   void setClock(std::function<std::int64_t()> clock);
   /// The current picture download, or null (retained by the service).
-  PictureDownloader* currentDownloader() const { return downloader.get(); }
-
-  RefPtr<PictureDownloader> downloader;
-  bool scoresLoaded = false;
-  bool requestsLoaded = false;
-  bool friendListsLoaded = false;
-  std::string currentUserUID;
-  std::array<STRUCT_LEADERBOARD_ENTRY, kMaxEntries> leaderboard;
-  std::array<STRUCT_REQUEST_ENTRY, kMaxEntries> requests;
-  int m_requestAllCount = 0;
-  std::array<STRUCT_REQUEST_ENTRY, kMaxEntries> allRequests;
-  int m_LeaderboardCount = 0;
-  int m_requestCount = 0;
+  PictureDownloader* currentDownloader() const { return downloader_.get(); }
 
  private:
   QZFBUtil() = default;
+  /// The entry, or (logged) an empty one when the index is outside the table.
+  const STRUCT_LEADERBOARD_ENTRY& leaderboardEntry(int index) const;
+  const STRUCT_REQUEST_ENTRY& requestEntry(int index) const;
+  /// The entry for a gift step, or null (logged) when the index is outside the leaderboard.
+  const STRUCT_LEADERBOARD_ENTRY* giftEntry(int index, const char* step) const;
   std::int64_t now() const;
   void startDownload(const std::vector<std::string>& uids);
   /// Gift times are kept as decimal text of seconds since 1970, which no year overflows; a time
@@ -140,4 +152,12 @@ class QZFBUtil : public RefCounted {
   static std::int64_t giftTime(const std::string& key);
 
   std::function<std::int64_t()> clock_;
+  RefPtr<PictureDownloader> downloader_;
+  bool scoresLoaded_ = false;
+  bool requestsLoaded_ = false;
+  bool friendListsLoaded_ = false;
+  std::string currentUserUID_;
+  std::vector<STRUCT_LEADERBOARD_ENTRY> leaderboard_;  ///< sorted by score, highest first, after each load
+  std::vector<STRUCT_REQUEST_ENTRY> allRequests_;      ///< the requests as received
+  std::vector<STRUCT_REQUEST_ENTRY> requests_;         ///< the last request of each sender and type
 };

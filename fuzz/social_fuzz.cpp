@@ -46,26 +46,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   social->setClock([] { return 1700000000L; });
   social->fbOnLoadedScores();
   social->fbOnLoadedRequests();
-  if (social->m_LeaderboardCount < 0 || social->m_LeaderboardCount > QZFBUtil::kMaxEntries ||
-      social->m_requestAllCount < 0 || social->m_requestAllCount > QZFBUtil::kMaxEntries ||
-      social->m_requestCount < 0 || social->m_requestCount > social->m_requestAllCount)
+  if (social->leaderboardCount() > QZFBUtil::kMaxEntries || social->allRequestCount() > QZFBUtil::kMaxEntries ||
+      social->requestCount() > social->allRequestCount())
     fuzz::fail("a table count is out of its bounds");
   // Sorted once the board is complete (a friend list that does not parse leaves it unloaded).
-  for (int i = 0; i < social->m_LeaderboardCount; ++i) {
-    if (social->scoresLoaded && i > 0 && social->getLeaderboardEntryScore(i) > social->getLeaderboardEntryScore(i - 1))
+  for (int i = 0; i < social->leaderboardCount(); ++i) {
+    if (social->scoresLoaded() && i > 0 &&
+        social->getLeaderboardEntryScore(i) > social->getLeaderboardEntryScore(i - 1))
       fuzz::fail("the leaderboard is not sorted");
     const std::string uid = social->getLeaderboardEntryUID(i);
     (void)social->isAllowToAsk(uid);
     (void)social->isMySelf(uid);
     (void)social->isAllowToReceive(uid, REQUEST_COINS);
   }
-  if (social->m_LeaderboardCount > 0) {
+  if (social->leaderboardCount() > 0) {
     (void)social->getLeaderboardEntryMaxScore();
     social->askGift(0);
     social->sendGift(0);
     social->receiveGift(0);
   }
-  for (int i = 0; i < social->m_requestCount; ++i) {
+  for (int i = 0; i < social->requestCount(); ++i) {
     (void)social->isAllowToReceive(social->getRequestEntryFromUID(i), social->getRequestEntryType(i));
   }
   social->networkClose();

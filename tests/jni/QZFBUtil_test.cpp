@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -52,7 +53,7 @@ class QZFBUtilTest : public ::testing::Test {
   }
   std::vector<std::string> board() const {
     std::vector<std::string> rows;
-    for (int i = 0; i < fb_->m_LeaderboardCount; ++i) {
+    for (int i = 0; i < fb_->leaderboardCount(); ++i) {
       rows.push_back(fb_->getLeaderboardEntryName(i) + " " + fb_->getLeaderboardEntryUID(i) + " " +
                      std::to_string(fb_->getLeaderboardEntryScore(i)));
     }
@@ -60,8 +61,8 @@ class QZFBUtilTest : public ::testing::Test {
   }
   std::vector<std::string> kept() const {
     std::vector<std::string> rows;
-    for (int i = 0; i < fb_->m_requestCount; ++i) {
-      rows.push_back(fb_->requests[i].requestId + " " + fb_->getRequestEntryFromName(i) + " " +
+    for (int i = 0; i < fb_->requestCount(); ++i) {
+      rows.push_back(fb_->getRequestEntryId(i) + " " + fb_->getRequestEntryFromName(i) + " " +
                      fb_->getRequestEntryFromUID(i) + " " + std::to_string(fb_->getRequestEntryType(i)));
     }
     return rows;
@@ -76,7 +77,7 @@ TEST_F(QZFBUtilTest, ScoresAndFriendsMakeOneSortedLeaderboardAndStartThePictureD
   LogCapture log;
   deliverScores(kScores, kFriends);
   EXPECT_EQ(board(), (std::vector<std::string>{"Ben 102 50", "Cat 103 50", "Ann 101 30", "Dan 104 0"}));
-  EXPECT_TRUE(fb_->scoresLoaded);
+  EXPECT_TRUE(fb_->scoresLoaded());
   EXPECT_EQ(fb_->getLeaderboardEntryMaxScore(), 50);
   EXPECT_EQ(takeHostCalls(env_), "facebook_getScoresResponse\nfacebook_getFriendListsResponse");
   ASSERT_NE(fb_->currentDownloader(), nullptr);
@@ -124,13 +125,13 @@ TEST_F(QZFBUtilTest, ScoreRepliesTable) {
     fb_->init();
     deliverScores(c.scores, c.friends);
     EXPECT_EQ(board(), c.board);
-    EXPECT_EQ(fb_->scoresLoaded, c.loaded);
+    EXPECT_EQ(fb_->scoresLoaded(), c.loaded);
   }
 }
 
 TEST_F(QZFBUtilTest, AnEmptyScoresReplyStartsNoDownload) {
   deliverScores(R"({"data":[]})", kFriends);
-  EXPECT_TRUE(fb_->scoresLoaded);
+  EXPECT_TRUE(fb_->scoresLoaded());
   EXPECT_EQ(fb_->currentDownloader(), nullptr);
   EXPECT_EQ(takeHostCalls(env_), "facebook_getScoresResponse");  // the friends are not even asked
 }
@@ -138,7 +139,7 @@ TEST_F(QZFBUtilTest, AnEmptyScoresReplyStartsNoDownload) {
 TEST_F(QZFBUtilTest, MalformedScoreRepliesChangeNothing) {
   deliverScores(kScores, kFriends);
   fb_->FB_GetScores();
-  ASSERT_FALSE(fb_->scoresLoaded);
+  ASSERT_FALSE(fb_->scoresLoaded());
   PictureDownloader* before = fb_->currentDownloader();
   for (const char* reply :
        {static_cast<const char*>(nullptr), "", "{", "not json", "[1,2]", "17", R"({"data":5})", R"({"data":{"a":1}})",
@@ -148,7 +149,7 @@ TEST_F(QZFBUtilTest, MalformedScoreRepliesChangeNothing) {
     SCOPED_TRACE(reply ? reply : "(null)");
     deliverScores(reply, kFriends);
     EXPECT_EQ(board(), (std::vector<std::string>{"Ben 102 50", "Cat 103 50", "Ann 101 30", "Dan 104 0"}));
-    EXPECT_FALSE(fb_->scoresLoaded);
+    EXPECT_FALSE(fb_->scoresLoaded());
     EXPECT_EQ(fb_->currentDownloader(), before);
   }
 }
@@ -161,7 +162,7 @@ TEST_F(QZFBUtilTest, TheLeaderboardHoldsAtMostOneHundredEntries) {
   }
   scores += "]}";
   deliverScores(scores.c_str(), R"({"data":[{"name":"Late","uid":5}]})");
-  EXPECT_EQ(fb_->m_LeaderboardCount, 100);
+  EXPECT_EQ(fb_->leaderboardCount(), 100);
   EXPECT_EQ(fb_->getLeaderboardEntryScore(0), 99);
   EXPECT_EQ(fb_->getLeaderboardEntryScore(99), 0);
   EXPECT_EQ(fb_->currentDownloader()->ids().size(), 100u);
@@ -170,9 +171,9 @@ TEST_F(QZFBUtilTest, TheLeaderboardHoldsAtMostOneHundredEntries) {
 TEST_F(QZFBUtilTest, RequestsKeepTheLastOfEachSenderAndType) {
   LogCapture log;
   callHost(env_, "deliverRequests", kRequests);
-  EXPECT_EQ(fb_->m_requestAllCount, 3);
+  EXPECT_EQ(fb_->allRequestCount(), 3);
   EXPECT_EQ(kept(), (std::vector<std::string>{"r2 Xia 7 2", "r3 Xia 7 1"}));
-  EXPECT_TRUE(fb_->requestsLoaded);
+  EXPECT_TRUE(fb_->requestsLoaded());
   for (const char* line : {"fbOnLoadedRequests", "string from Java: {\"data\"", "m_requestAllCount 3",
                            "Req_id r1 Name Xia ID 7 Type 1", "m_requestCount 2"}) {
     EXPECT_TRUE(log.contains(line)) << line;
@@ -205,19 +206,19 @@ TEST_F(QZFBUtilTest, RequestRepliesTable) {
     fb_->init();
     callHost(env_, "deliverRequests", c.reply);
     EXPECT_EQ(kept(), c.kept);
-    EXPECT_EQ(fb_->m_requestAllCount, c.all);
-    EXPECT_EQ(fb_->requestsLoaded, c.loaded);
+    EXPECT_EQ(fb_->allRequestCount(), c.all);
+    EXPECT_EQ(fb_->requestsLoaded(), c.loaded);
   }
   fb_->init();
   callHost(env_, "deliverRequests", kRequests);
   fb_->FB_GetRequests();
   callHost(env_, "deliverRequests", R"({"data":[{"from":[]}]})");
   EXPECT_EQ(kept().size(), 2u);
-  EXPECT_FALSE(fb_->requestsLoaded);
+  EXPECT_FALSE(fb_->requestsLoaded());
   // An error reply has no "data" at all: it is no empty list either.
   callHost(env_, "deliverRequests", R"({"error":{"message":"rate limited"}})");
   EXPECT_EQ(kept().size(), 2u);
-  EXPECT_FALSE(fb_->requestsLoaded);
+  EXPECT_FALSE(fb_->requestsLoaded());
 }
 
 TEST_F(QZFBUtilTest, OutgoingOperationsReachTheActivity) {
@@ -254,7 +255,52 @@ TEST_F(QZFBUtilTest, GiftsDeleteEveryMatchingRequestDuplicatesIncluded) {
   EXPECT_EQ(takeHostCalls(env_), "facebook_sendRequest 7 1");
   fb_->receiveGift(0);
   EXPECT_EQ(takeHostCalls(env_), "facebook_deleteRequest r2");
-  EXPECT_EQ(fb_->m_requestAllCount, 3);  // the local tables stay as received
+  EXPECT_EQ(fb_->allRequestCount(), 3);  // the local tables stay as received
+}
+
+// Every look-up by index checks it: an index outside its table is logged and gives a neutral value
+// (gift steps do nothing), where it used to read past the table.
+TEST_F(QZFBUtilTest, LookUpsByIndexOutsideTheirTableAreLoggedAndGiveNothing) {
+  deliverScores(kScores, kFriends);              // four entries
+  callHost(env_, "deliverRequests", kRequests);  // two kept
+  takeHostCalls(env_);
+  struct Case {
+    const char* what;
+    int index;
+    std::function<std::string(int)> read;
+    const char* found;
+    const char* log;
+  };
+  const auto text = [](long n) { return std::to_string(n); };
+  const Case cases[] = {
+      {"name", 3, [this](int i) { return fb_->getLeaderboardEntryName(i); }, "Dan", "no leaderboard entry"},
+      {"uid", 0, [this](int i) { return fb_->getLeaderboardEntryUID(i); }, "102", "no leaderboard entry"},
+      {"score", 1, [&](int i) { return text(fb_->getLeaderboardEntryScore(i)); }, "50", "no leaderboard entry"},
+      {"request id", 1, [this](int i) { return fb_->getRequestEntryId(i); }, "r3", "no request entry"},
+      {"request type", 0, [&](int i) { return text(fb_->getRequestEntryType(i)); }, "2", "no request entry"},
+      {"request name", 0, [this](int i) { return fb_->getRequestEntryFromName(i); }, "Xia", "no request entry"},
+      {"request uid", 1, [this](int i) { return fb_->getRequestEntryFromUID(i); }, "7", "no request entry"},
+      {"ask", 2, [this](int i) { return fb_->askGift(i), takeHostCalls(env_); }, "facebook_sendRequest 101 1",
+       "askGift: no leaderboard entry"},
+      {"send", 0, [this](int i) { return fb_->sendGift(i), takeHostCalls(env_); }, "facebook_sendRequest 102 2",
+       "sendGift: no leaderboard entry"},
+      {"receive", 0, [this](int i) { return fb_->receiveGift(i), takeHostCalls(env_); }, "",
+       "receiveGift: no leaderboard entry"},
+      {"record", 0, [this](int i) { return fb_->recordAskGiftTime(i), takeHostCalls(env_); }, "",
+       "recordAskGiftTime: no leaderboard entry"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.read(c.index), c.found) << c.what;
+    const bool leaderboard = std::string(c.log).find("leaderboard") != std::string::npos;
+    const int past = leaderboard ? fb_->leaderboardCount() : fb_->requestCount();
+    for (int outside : {past, past + 50, -1}) {
+      LogCapture log;
+      const std::string neutral = c.read(outside);
+      EXPECT_TRUE(neutral.empty() || neutral == "0") << c.what << " " << outside << ": " << neutral;
+      EXPECT_TRUE(log.contains(std::string(c.log) + " " + std::to_string(outside))) << c.what << " " << outside;
+    }
+  }
+  EXPECT_EQ(fb_->leaderboardCount(), 4);
 }
 
 TEST_F(QZFBUtilTest, GiftTimeWindows) {
@@ -318,14 +364,14 @@ TEST_F(QZFBUtilTest, MySelfIsTheSignedInUserAndNobodyWithoutOne) {
   EXPECT_FALSE(fb_->isMySelf(""));
   callHost(env_, "scriptCurrentUser", "42");
   EXPECT_TRUE(fb_->isMySelf("42"));
-  EXPECT_EQ(fb_->currentUserUID, "42");
+  EXPECT_EQ(fb_->currentUserUID(), "42");
   EXPECT_FALSE(fb_->isMySelf("43"));
 }
 
 TEST_F(QZFBUtilTest, FriendListCallbackAndRequestPictures) {
-  EXPECT_FALSE(fb_->friendListsLoaded);
+  EXPECT_FALSE(fb_->friendListsLoaded());
   callHost(env_, "deliverFriendLists", kFriends);
-  EXPECT_TRUE(fb_->friendListsLoaded);
+  EXPECT_TRUE(fb_->friendListsLoaded());
   callHost(env_, "deliverRequests", kRequests);
   fb_->FB_DownloadReqImages();
   ASSERT_NE(fb_->currentDownloader(), nullptr);
