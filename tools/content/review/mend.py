@@ -3,12 +3,16 @@
 and the hand decisions: one verdict per row and language (docs/content.md).
 
 Usage: mend.py --before TABLE.csv --guesses GUESSES.csv [--new-guesses GUESSES.csv]
-               [--new-pictures ROWS.csv] [--hand HAND.csv] [--words words.csv] [--out record.csv]
+               [--new-pictures ROWS.csv] [--later-guesses GUESSES.csv ...] [--hand HAND.csv]
+               [--words words.csv] [--out record.csv]
 
 --before        the table as the panel saw it (for the first review: `git show 0ac606b~1:assets/tables/gallery.csv`)
 --guesses       the panel's guesses for those rows
 --new-pictures  rows given a new picture: "row,codepoints,name" (panel1/new-picture-sources.csv)
 --new-guesses   the panel's guesses for the new pictures
+--later-guesses later panels' guesses for the pictures as they are now (one file per reviewer or
+                per panel); a row's guesses are the union of all panels, the words more panels
+                said first (score.union_guesses)
 --hand          hand decisions "row,lang,word,reason" (panel1/hand.csv); the word "-" empties the field
 
 Per language, the words are assigned to rows at the least total cost, no word twice (Japanese
@@ -42,7 +46,7 @@ MG_LANGS = ["en", "zh-Hant", "zh", "ja", "id"]   # make_gallery's names of the f
 # weights that keep both languages under six letters on average
 W_RANK = 4.0
 LEN_FREE = {"en": 4, "id": 3}
-W_LEN = {"en": 0.9, "id": 2.03}
+W_LEN = {"en": 1.0, "id": 2.03}
 UNMATCHED, UNMATCHED_ACHIEVEMENT = 1000.0, 5000.0
 HAND = -1000.0   # a hand decision always gets its word
 EMPTY_BUDGET = 60
@@ -74,6 +78,9 @@ def options(r, k, lang, before, guesses, new, hand, synonyms, candidates, fixes)
     latin = lang in ("en", "id")
     old = before[r][k + 1]
     gs = (guesses["new"].get(r) or {}).get(lang, []) if r in new else guesses["old"][r][lang]
+    later = [g[r][lang] for g in guesses["later"] if r in g]
+    if later:
+        gs = sc.union_guesses([gs] + later, lang)
     if (r, lang) in hand:
         word, why = hand[(r, lang)]
         return gs, ({word: (HAND, why)} if word != "-" else {})
@@ -165,13 +172,15 @@ def main():
     ap.add_argument("--guesses", required=True)
     ap.add_argument("--new-guesses")
     ap.add_argument("--new-pictures")
+    ap.add_argument("--later-guesses", nargs="+", default=[])
     ap.add_argument("--hand")
     ap.add_argument("--words", help="words never taken or spelt otherwise: lang,word,rows,fix,reason")
     ap.add_argument("--out", default=os.path.join(HERE, "record.csv"))
     args = ap.parse_args()
     before = sc.read_table(args.before)
     guesses = {"old": sc.read_guesses([args.guesses]),
-               "new": sc.read_guesses([args.new_guesses]) if args.new_guesses else {}}
+               "new": sc.read_guesses([args.new_guesses]) if args.new_guesses else {},
+               "later": [sc.read_guesses([path]) for path in args.later_guesses]}
     new = {}
     if args.new_pictures:
         with open(args.new_pictures, encoding="utf-8") as f:
@@ -188,7 +197,8 @@ def main():
                     fixes[(row, r["lang"], sc.normalise(r["word"], r["lang"]))] = (r["fix"], r["reason"])
     with open(os.path.join(os.path.dirname(HERE), "candidates.csv"), encoding="utf-8") as f:
         candidates = {mg.svg_key(r["codepoints"]): r for r in csv.DictReader(f)}
-    sc.learn_readings([r[4] for r in before] + [g for G in guesses.values() for r in G.values() for g in r["ja"]]
+    panels = [guesses["old"], guesses["new"]] + guesses["later"]
+    sc.learn_readings([r[4] for r in before] + [g for G in panels for r in G.values() for g in r["ja"]]
                       + [w for (_, lang), (w, _) in hand.items() if lang == "ja"])
     synonyms = sc.read_synonyms()
     achievements = sc.achievement_rows()

@@ -68,6 +68,22 @@ def read_guesses(paths):
     return out
 
 
+def union_guesses(panels, lang):
+    """One list of guesses from several panels' lists for the same picture: the words more panels
+    said first, then by their best rank; one spelling of each word (the first seen)."""
+    best = {}
+    for gs in panels:
+        seen = set()
+        for rank, g in enumerate(gs):
+            key = normalise(g, lang)
+            if key in seen:
+                continue
+            seen.add(key)
+            count, low, spelling = best.get(key, (0, rank, g))
+            best[key] = (count + 1, min(low, rank), spelling)
+    return [spelling for _, _, spelling in sorted(best.values(), key=lambda v: (-v[0], v[1]))]
+
+
 def read_synonyms(path=os.path.join(HERE, "synonyms.csv")):
     """{(lang, normalised word): {normalised accepted guess, ...}}"""
     out = {}
