@@ -101,14 +101,9 @@ bool ActionEase::initWithAction(ActionInterval* action) {
     logMessage(LogLevel::Error, "actions", "ease: the inner action is null");
     return false;
   }
-  action->retain();
   inner_ = action;
   initWithDuration(action->getDuration());
   return true;
-}
-
-ActionEase::~ActionEase() {
-  if (inner_) inner_->release();
 }
 
 void ActionEase::startWithTarget(Node* target) {

@@ -11,8 +11,7 @@
 /// (this base passes t unchanged) and copy().
 class ActionEase : public ActionInterval {
  public:
-  ~ActionEase() override;
-  ActionInterval* getInnerAction() const { return inner_; }
+  ActionInterval* getInnerAction() const { return inner_.get(); }
   void startWithTarget(Node* target) override;
   void stop() override;
   /// Passes t unchanged to the inner action.
@@ -30,7 +29,7 @@ class ActionEase : public ActionInterval {
     return initAutoreleased(ease, [&](auto& made) { return made.initWithAction(action); });
   }
 
-  ActionInterval* inner_ = nullptr;
+  RefPtr<ActionInterval> inner_;
 };
 
 /// An ease with a rate (the power of the curve).

@@ -56,35 +56,25 @@ CallFunc* CallFunc::create(RefCounted* target, SelectorVoid selector) {
   if (!target || !selector)
     logMessage(LogLevel::Warning, "actions", "CallFunc: no target or no selector; the call does nothing");
   auto* action = new CallFunc();
-  action->setCallTarget(target);
+  action->callTarget_ = target;
   action->selector_ = selector;
   return autoreleased(action);
-}
-
-CallFunc::~CallFunc() {
-  if (callTarget_) callTarget_->release();
-}
-
-void CallFunc::setCallTarget(RefCounted* target) {
-  if (target) target->retain();
-  if (callTarget_) callTarget_->release();
-  callTarget_ = target;
 }
 
 void CallFunc::update(float /*t*/) { execute(); }
 
 void CallFunc::execute() {
-  if (callTarget_ && selector_) (callTarget_->*selector_)();
+  if (callTarget_ && selector_) (callTarget_.get()->*selector_)();
 }
 
-CallFunc* CallFunc::copy() const { return create(callTarget_, selector_); }
+CallFunc* CallFunc::copy() const { return create(callTarget_.get(), selector_); }
 CallFunc* CallFunc::reverse() const { return copy(); }
 
 CallFuncN* CallFuncN::create(RefCounted* target, SelectorObject selector) {
   if (!target || !selector)
     logMessage(LogLevel::Warning, "actions", "CallFuncN: no target or no selector; the call does nothing");
   auto* action = new CallFuncN();
-  action->setCallTarget(target);
+  action->callTarget_ = target;
   action->objectSelector_ = selector;
   return autoreleased(action);
 }
@@ -92,38 +82,33 @@ CallFuncN* CallFuncN::create(RefCounted* target, SelectorObject selector) {
 void CallFuncN::execute() {
   // The members are read into locals first: with members in the call expression, g++ 12's
   // vptr sanitizer checks a wrong pointer and aborts the ASan/UBSan build.
-  RefCounted* callTarget = callTarget_;
+  RefCounted* callTarget = callTarget_.get();
   SelectorObject selector = objectSelector_;
   RefCounted* node = target_;
   if (callTarget && selector) (callTarget->*selector)(node);
 }
 
-CallFuncN* CallFuncN::copy() const { return create(callTarget_, objectSelector_); }
+CallFuncN* CallFuncN::copy() const { return create(callTarget_.get(), objectSelector_); }
 CallFuncN* CallFuncN::reverse() const { return copy(); }
 
 CallFuncO* CallFuncO::create(RefCounted* target, SelectorObject selector, RefCounted* object) {
   if (!target || !selector)
     logMessage(LogLevel::Warning, "actions", "CallFuncO: no target or no selector; the call does nothing");
   auto* action = new CallFuncO();
-  action->setCallTarget(target);
+  action->callTarget_ = target;
   action->objectSelector_ = selector;
   action->object_ = object;
-  if (object) object->retain();
   return autoreleased(action);
 }
 
-CallFuncO::~CallFuncO() {
-  if (object_) object_->release();
-}
-
 void CallFuncO::execute() {
-  RefCounted* callTarget = callTarget_;
+  RefCounted* callTarget = callTarget_.get();
   SelectorObject selector = objectSelector_;
-  RefCounted* object = object_;
+  RefCounted* object = object_.get();
   if (callTarget && selector) (callTarget->*selector)(object);
 }
 
-CallFuncO* CallFuncO::copy() const { return create(callTarget_, objectSelector_, object_); }
+CallFuncO* CallFuncO::copy() const { return create(callTarget_.get(), objectSelector_, object_.get()); }
 CallFuncO* CallFuncO::reverse() const { return copy(); }
 
 CallFuncL* CallFuncL::create(std::function<void()> function) {

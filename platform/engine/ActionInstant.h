@@ -5,6 +5,7 @@
 
 #include "Action.h"
 #include "Geometry.h"
+#include "RefPtr.h"
 
 /// The base of actions without duration. Subclasses override update(t) (called once, with 1).
 class ActionInstant : public FiniteTimeAction {
@@ -79,7 +80,6 @@ class Place : public ActionInstant {
 class CallFunc : public ActionInstant {
  public:
   static CallFunc* create(RefCounted* target, SelectorVoid selector);
-  ~CallFunc() override;
   /// Runs execute().
   void update(float t) override;
   /// Makes the call; subclasses call other kinds of functions.
@@ -87,13 +87,11 @@ class CallFunc : public ActionInstant {
   CallFunc* copy() const override;
   /// A copy: a call is the same played backwards.
   CallFunc* reverse() const override;
-  RefCounted* getCallTarget() const { return callTarget_; }
+  RefCounted* getCallTarget() const { return callTarget_.get(); }
 
  protected:
   CallFunc() = default;
-  /// Retains the new call target and releases the old one.
-  void setCallTarget(RefCounted* target);
-  RefCounted* callTarget_ = nullptr;
+  RefPtr<RefCounted> callTarget_;
   SelectorVoid selector_ = nullptr;
 };
 
@@ -115,16 +113,15 @@ class CallFuncN : public CallFunc {
 class CallFuncO : public CallFunc {
  public:
   static CallFuncO* create(RefCounted* target, SelectorObject selector, RefCounted* object);
-  ~CallFuncO() override;
   void execute() override;
   CallFuncO* copy() const override;
   CallFuncO* reverse() const override;
-  RefCounted* getObject() const { return object_; }
+  RefCounted* getObject() const { return object_.get(); }
 
  protected:
   CallFuncO() = default;
   SelectorObject objectSelector_ = nullptr;
-  RefCounted* object_ = nullptr;
+  RefPtr<RefCounted> object_;
 };
 
 /// Calls a function object (an empty one does nothing). Whatever the function captures is the

@@ -452,17 +452,12 @@ bool Sequence::initWithActions(const std::vector<FiniteTimeAction*>& actions) {
   }
   double total = 0;
   for (FiniteTimeAction* action : actions) {
-    action->retain();
-    actions_.push_back(action);
+    actions_.emplace_back(action);
     starts_.push_back(total);
     total += action->getDuration();
   }
   initWithDuration(static_cast<float>(total));
   return true;
-}
-
-Sequence::~Sequence() {
-  for (FiniteTimeAction* action : actions_) action->release();
 }
 
 void Sequence::startWithTarget(Node* target) {
@@ -478,7 +473,7 @@ void Sequence::update(float t) {
   const double time = static_cast<double>(t) * duration_;
   const double tolerance = timeTolerance(duration_);
   while (current_ < n) {
-    FiniteTimeAction* part = actions_[current_];
+    FiniteTimeAction* part = actions_[current_].get();
     if (!currentStarted_) {
       currentStarted_ = true;
       part->startWithTarget(target_);
@@ -523,7 +518,7 @@ void Sequence::stop() {
 Sequence* Sequence::copy() const {
   std::vector<FiniteTimeAction*> parts;
   parts.reserve(actions_.size());
-  for (FiniteTimeAction* action : actions_) parts.push_back(action->copy());
+  for (const auto& action : actions_) parts.push_back(action->copy());
   return create(parts);
 }
 
@@ -569,17 +564,12 @@ bool Spawn::initWithActions(const std::vector<FiniteTimeAction*>& actions) {
   }
   float longest = 0;
   for (FiniteTimeAction* action : actions) {
-    action->retain();
-    actions_.push_back(action);
+    actions_.emplace_back(action);
     longest = std::max(longest, action->getDuration());
   }
   ended_.assign(actions_.size(), true);  // nothing runs before the start
   initWithDuration(longest);
   return true;
-}
-
-Spawn::~Spawn() {
-  for (FiniteTimeAction* action : actions_) action->release();
 }
 
 void Spawn::startWithTarget(Node* target) {
@@ -588,7 +578,7 @@ void Spawn::startWithTarget(Node* target) {
   ActionInterval::startWithTarget(target);
   const unsigned run = startCount_;
   ended_.assign(actions_.size(), false);
-  for (FiniteTimeAction* action : actions_) {
+  for (const auto& action : actions_) {
     action->startWithTarget(target);
     if (interrupted(run)) return;
   }
@@ -600,7 +590,7 @@ void Spawn::update(float t) {
   const double tolerance = timeTolerance(duration_);
   for (size_t i = 0; i < actions_.size(); ++i) {
     if (ended_[i]) continue;
-    FiniteTimeAction* part = actions_[i];
+    FiniteTimeAction* part = actions_[i].get();
     const double d = part->getDuration();
     if (d > 0 && part->getDuration() == duration_) {
       part->update(t);  // a longest part follows the spawn's progress, overshoot included
@@ -628,7 +618,7 @@ void Spawn::stop() {
 Spawn* Spawn::copy() const {
   std::vector<FiniteTimeAction*> parts;
   parts.reserve(actions_.size());
-  for (FiniteTimeAction* action : actions_) parts.push_back(action->copy());
+  for (const auto& action : actions_) parts.push_back(action->copy());
   return create(parts);
 }
 
@@ -654,15 +644,10 @@ Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) {
     return nullptr;
   }
   auto* repeat = new Repeat();
-  action->retain();
   repeat->inner_ = action;
   repeat->times_ = times;
   repeat->initWithDuration(static_cast<float>(static_cast<double>(action->getDuration()) * times));
   return autoreleased(repeat);
-}
-
-Repeat::~Repeat() {
-  if (inner_) inner_->release();
 }
 
 void Repeat::startWithTarget(Node* target) {
@@ -735,13 +720,8 @@ RepeatForever* RepeatForever::create(ActionInterval* action) {
     return nullptr;
   }
   auto* repeat = new RepeatForever();
-  action->retain();
   repeat->inner_ = action;
   return autoreleased(repeat);
-}
-
-RepeatForever::~RepeatForever() {
-  if (inner_) inner_->release();
 }
 
 void RepeatForever::startWithTarget(Node* target) {

@@ -11,6 +11,7 @@
 #include "Action.h"
 #include "Color.h"
 #include "Geometry.h"
+#include "RefPtr.h"
 
 /// The base of actions with a duration. step(dt) adds dt to the elapsed time and calls
 /// update(elapsed / duration, clamped to 0…1); the action is done once the elapsed time reaches
@@ -297,7 +298,6 @@ class Sequence : public ActionInterval {
   static Sequence* create(std::initializer_list<FiniteTimeAction*> actions);
   static Sequence* create(const std::vector<FiniteTimeAction*>& actions);
   static Sequence* createWithTwoActions(FiniteTimeAction* first, FiniteTimeAction* second);
-  ~Sequence() override;
   void startWithTarget(Node* target) override;
   void update(float t) override;
   /// Stops the part that is running.
@@ -306,13 +306,13 @@ class Sequence : public ActionInterval {
   Sequence* copy() const override;
   /// The reversed parts in the opposite order; null (logged) when a part has no reverse.
   Sequence* reverse() const override;
-  const std::vector<FiniteTimeAction*>& getActions() const { return actions_; }
+  const std::vector<RefPtr<FiniteTimeAction>>& getActions() const { return actions_; }
 
  protected:
   Sequence() = default;
   bool initWithActions(const std::vector<FiniteTimeAction*>& actions);
 
-  std::vector<FiniteTimeAction*> actions_;
+  std::vector<RefPtr<FiniteTimeAction>> actions_;
   std::vector<double> starts_;  // start time of each part
   size_t current_ = 0;          // the first part that has not ended
   bool currentStarted_ = false;
@@ -326,7 +326,6 @@ class Spawn : public ActionInterval {
   static Spawn* create(std::initializer_list<FiniteTimeAction*> actions);
   static Spawn* create(const std::vector<FiniteTimeAction*>& actions);
   static Spawn* createWithTwoActions(FiniteTimeAction* first, FiniteTimeAction* second);
-  ~Spawn() override;
   void startWithTarget(Node* target) override;
   void update(float t) override;
   /// Stops the parts that have not ended.
@@ -334,13 +333,13 @@ class Spawn : public ActionInterval {
   Spawn* copy() const override;
   /// A spawn of the reversed parts; null (logged) when a part has no reverse.
   Spawn* reverse() const override;
-  const std::vector<FiniteTimeAction*>& getActions() const { return actions_; }
+  const std::vector<RefPtr<FiniteTimeAction>>& getActions() const { return actions_; }
 
  protected:
   Spawn() = default;
   bool initWithActions(const std::vector<FiniteTimeAction*>& actions);
 
-  std::vector<FiniteTimeAction*> actions_;
+  std::vector<RefPtr<FiniteTimeAction>> actions_;
   std::vector<bool> ended_;
 };
 
@@ -350,19 +349,18 @@ class Repeat : public ActionInterval {
  public:
   /// Null (logged) when the action is null.
   static Repeat* create(FiniteTimeAction* action, unsigned times);
-  ~Repeat() override;
   void startWithTarget(Node* target) override;
   void update(float t) override;
   void stop() override;
   Repeat* copy() const override;
   /// A repeat of the reversed action; null (logged) when it has no reverse.
   Repeat* reverse() const override;
-  FiniteTimeAction* getInnerAction() const { return inner_; }
+  FiniteTimeAction* getInnerAction() const { return inner_.get(); }
   unsigned getTimes() const { return times_; }
 
  protected:
   Repeat() = default;
-  FiniteTimeAction* inner_ = nullptr;
+  RefPtr<FiniteTimeAction> inner_;
   unsigned times_ = 0;
   unsigned completed_ = 0;  // runs that have ended
   bool innerStarted_ = false;
@@ -374,7 +372,6 @@ class RepeatForever : public Action {
  public:
   /// Null (logged) when the action is null.
   static RepeatForever* create(ActionInterval* action);
-  ~RepeatForever() override;
   void startWithTarget(Node* target) override;
   void step(float dt) override;
   bool isDone() const override { return false; }
@@ -382,9 +379,9 @@ class RepeatForever : public Action {
   RepeatForever* copy() const override;
   /// Repeats the reversed action forever; null (logged) when it has no reverse.
   RepeatForever* reverse() const;
-  ActionInterval* getInnerAction() const { return inner_; }
+  ActionInterval* getInnerAction() const { return inner_.get(); }
 
  protected:
   RepeatForever() = default;
-  ActionInterval* inner_ = nullptr;
+  RefPtr<ActionInterval> inner_;
 };

@@ -19,17 +19,12 @@ Animation* Animation::create(const std::vector<SpriteFrame*>& frames, float dela
   return animation;
 }
 
-Animation::~Animation() {
-  for (SpriteFrame* frame : frames_) frame->release();
-}
-
 void Animation::addSpriteFrame(SpriteFrame* frame) {
   if (!frame) {
     logMessage(LogLevel::Warning, "actions", "Animation: frame %zu is null; skipped", frames_.size() + 1);
     return;
   }
-  frame->retain();
-  frames_.push_back(frame);
+  frames_.emplace_back(frame);
 }
 
 void Animation::setDelayPerUnit(float seconds) {
@@ -50,7 +45,6 @@ Animate* Animate::create(Animation* animation) {
     return nullptr;
   }
   auto* animate = new Animate();
-  animation->retain();
   animate->animation_ = animation;
   animate->loops_ = animation->getLoops();
   animate->initWithDuration(animation->getDuration() * static_cast<float>(animate->loops_));
@@ -58,19 +52,9 @@ Animate* Animate::create(Animation* animation) {
   return animate;
 }
 
-Animate::~Animate() {
-  releaseOriginalFrame();
-  if (animation_) animation_->release();
-}
-
-void Animate::releaseOriginalFrame() {
-  if (originalFrame_) originalFrame_->release();
-  originalFrame_ = nullptr;
-}
-
 void Animate::startWithTarget(Node* target) {
   ActionInterval::startWithTarget(target);
-  releaseOriginalFrame();
+  originalFrame_.reset();
   shown_ = -1;
   sprite_ = dynamic_cast<Sprite*>(target);
   if (!sprite_) {
@@ -78,12 +62,11 @@ void Animate::startWithTarget(Node* target) {
     return;
   }
   originalFrame_ = sprite_->displayFrame();
-  if (originalFrame_) originalFrame_->retain();
 }
 
 void Animate::update(float t) {
   if (!sprite_) return;
-  const std::vector<SpriteFrame*>& frames = animation_->getFrames();
+  const std::vector<RefPtr<SpriteFrame>>& frames = animation_->getFrames();
   if (frames.empty()) return;
   const long count = static_cast<long>(frames.size());
   long index = count - 1;
@@ -95,20 +78,23 @@ void Animate::update(float t) {
   }
   if (index == shown_) return;
   shown_ = index;
-  sprite_->setDisplayFrame(frames[static_cast<size_t>(index)]);
+  sprite_->setDisplayFrame(frames[static_cast<size_t>(index)].get());
 }
 
 void Animate::stop() {
-  if (sprite_ && originalFrame_ && animation_->getRestoreOriginalFrame()) sprite_->setDisplayFrame(originalFrame_);
-  releaseOriginalFrame();
+  if (sprite_ && originalFrame_ && animation_->getRestoreOriginalFrame())
+    sprite_->setDisplayFrame(originalFrame_.get());
+  originalFrame_.reset();
   sprite_ = nullptr;
   ActionInterval::stop();
 }
 
-Animate* Animate::copy() const { return create(animation_); }
+Animate* Animate::copy() const { return create(animation_.get()); }
 
 Animate* Animate::reverse() const {
-  std::vector<SpriteFrame*> frames(animation_->getFrames().rbegin(), animation_->getFrames().rend());
+  std::vector<SpriteFrame*> frames;
+  for (auto it = animation_->getFrames().rbegin(); it != animation_->getFrames().rend(); ++it)
+    frames.push_back(it->get());
   Animation* reversed = Animation::create(frames, animation_->getDelayPerUnit());
   reversed->setLoops(loops_);
   reversed->setRestoreOriginalFrame(animation_->getRestoreOriginalFrame());

@@ -4,9 +4,10 @@
 #include <vector>
 
 #include "ActionInterval.h"
+#include "RefPtr.h"
+#include "SpriteFrame.h"
 
 class Sprite;
-class SpriteFrame;
 
 /// Sprite frames with a delay per frame, a loop count and whether the sprite gets its original
 /// frame back when the animation stops. Retains its frames.
@@ -17,11 +18,10 @@ class Animation : public RefCounted {
   static Animation* create(const std::vector<SpriteFrame*>& frames, float delayPerUnit);
   /// An empty animation; add frames with addSpriteFrame.
   static Animation* create();
-  ~Animation() override;
 
   /// Appends a frame (retained); a null frame is logged and skipped.
   void addSpriteFrame(SpriteFrame* frame);
-  const std::vector<SpriteFrame*>& getFrames() const { return frames_; }
+  const std::vector<RefPtr<SpriteFrame>>& getFrames() const { return frames_; }
   float getDelayPerUnit() const { return delayPerUnit_; }
   /// Seconds per frame (a negative delay becomes 0, logged).
   void setDelayPerUnit(float seconds);
@@ -36,7 +36,7 @@ class Animation : public RefCounted {
 
  private:
   Animation() = default;
-  std::vector<SpriteFrame*> frames_;
+  std::vector<RefPtr<SpriteFrame>> frames_;
   float delayPerUnit_ = 0;
   unsigned loops_ = 1;
   bool restoreOriginalFrame_ = false;
@@ -50,8 +50,7 @@ class Animate : public ActionInterval {
  public:
   /// Null (logged) when the animation is null.
   static Animate* create(Animation* animation);
-  ~Animate() override;
-  Animation* getAnimation() const { return animation_; }
+  Animation* getAnimation() const { return animation_.get(); }
   void startWithTarget(Node* target) override;
   void update(float t) override;
   /// Puts the original frame back when the animation asks for it.
@@ -62,11 +61,10 @@ class Animate : public ActionInterval {
 
  protected:
   Animate() = default;
-  void releaseOriginalFrame();
 
-  Animation* animation_ = nullptr;
+  RefPtr<Animation> animation_;
   Sprite* sprite_ = nullptr;
-  SpriteFrame* originalFrame_ = nullptr;
+  RefPtr<SpriteFrame> originalFrame_;
   unsigned loops_ = 1;  // the animation's loop count when this action was made
   long shown_ = -1;     // index of the frame last set
 };

@@ -13,10 +13,7 @@
 Director* Director::sharedDirector() { return &Engine::get().director(); }
 
 Director::~Director() {
-  if (next_) {
-    next_->release();
-    next_ = nullptr;
-  }
+  next_.reset();
   leaveRunningScene();
 }
 
@@ -40,36 +37,28 @@ void Director::runWithScene(Scene* scene) {
 
 void Director::replaceScene(Scene* scene) {
   if (!scene) return;
-  scene->retain();
-  if (next_) next_->release();
   next_ = scene;
 }
 
 void Director::leaveRunningScene() {
   if (!running_) return;
-  Scene* old = running_;
-  running_ = nullptr;
+  const RefPtr<Scene> old = std::move(running_);
   old->onExit();
   old->cleanup();
-  old->release();
 }
 
 void Director::applyPendingScene() {
   if (!next_) return;
-  Scene* scene = next_;
-  next_ = nullptr;
+  RefPtr<Scene> scene = std::move(next_);
   leaveRunningScene();
-  running_ = scene;  // the reference taken in replaceScene
+  running_ = std::move(scene);
   running_->onEnter();
 }
 
 void Director::mainLoop(float dt) {
   if (endRequested_) {
     endRequested_ = false;
-    if (next_) {
-      next_->release();
-      next_ = nullptr;
-    }
+    next_.reset();
     leaveRunningScene();
     ended_ = true;
   }

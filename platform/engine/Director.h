@@ -3,9 +3,10 @@
 
 #include "Color.h"
 #include "Geometry.h"
+#include "RefPtr.h"
+#include "Scene.h"
 
 class GLView;
-class Scene;
 
 enum class TexturePixelFormat { RGBA8888, RGB565, RGBA4444 };
 
@@ -46,7 +47,7 @@ class Director {
   void runWithScene(Scene* scene);
   /// Replaces the running scene, without transition, on the next frame.
   void replaceScene(Scene* scene);
-  Scene* getRunningScene() const { return running_; }
+  Scene* getRunningScene() const { return running_.get(); }
   /// Ends the run: the running scene leaves on the next frame and the loop stops.
   void end() { endRequested_ = true; }
   bool isEnded() const { return ended_; }
@@ -81,8 +82,8 @@ class Director {
   double interval_ = 1.0 / 60;
   TexturePixelFormat pixelFormat_ = TexturePixelFormat::RGBA8888;
   Color4 clear_{0, 0, 0, 255};
-  Scene* running_ = nullptr;
-  Scene* next_ = nullptr;
+  RefPtr<Scene> running_;
+  RefPtr<Scene> next_;
   bool endRequested_ = false;
   bool ended_ = false;
   bool animating_ = true;

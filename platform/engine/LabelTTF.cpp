@@ -348,5 +348,5 @@ void LabelTTF::draw(Renderer& renderer, const AffineTransform& toWorld, float op
   Point tl = toWorld.apply(Point{x0, y1}), tr = toWorld.apply(Point{x1, y1});
   Vertex quad[6] = {{bl.x, bl.y, c, u0, v1}, {br.x, br.y, c, u1, v1}, {tl.x, tl.y, c, u0, v0},
                     {tl.x, tl.y, c, u0, v0}, {br.x, br.y, c, u1, v1}, {tr.x, tr.y, c, u1, v0}};
-  renderer.drawTriangles(texture_, quad, 6, blend_);
+  renderer.drawTriangles(texture_.get(), quad, 6, blend_);
 }

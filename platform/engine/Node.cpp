@@ -29,14 +29,9 @@ Node::~Node() {
     child->release();
   }
   children_.clear();
-  if (userObject_) userObject_->release();
 }
 
-void Node::setUserObject(RefCounted* object) {
-  if (object) object->retain();
-  if (userObject_) userObject_->release();
-  userObject_ = object;
-}
+void Node::setUserObject(RefCounted* object) { userObject_ = object; }
 
 Rect Node::boundingBox() const {
   return nodeToParentTransform().apply(Rect(0, 0, contentSize_.width, contentSize_.height));

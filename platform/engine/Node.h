@@ -8,6 +8,7 @@
 #include "Color.h"
 #include "Geometry.h"
 #include "RefCounted.h"
+#include "RefPtr.h"
 
 class Action;
 class Renderer;
@@ -81,7 +82,7 @@ class Node : public RefCounted {
   void* getUserData() const { return userData_; }
   /// Keeps an object with the node (retained; released on replacement or destruction).
   void setUserObject(RefCounted* object);
-  RefCounted* getUserObject() const { return userObject_; }
+  RefCounted* getUserObject() const { return userObject_.get(); }
 
   // Children
   virtual void addChild(Node* child, int zOrder, int tag);
@@ -181,7 +182,7 @@ class Node : public RefCounted {
   int tag_ = kInvalidTag;
   std::string name_;
   void* userData_ = nullptr;
-  RefCounted* userObject_ = nullptr;
+  RefPtr<RefCounted> userObject_;
   int zOrder_ = 0;
   unsigned long arrival_ = 0;
   Node* parent_ = nullptr;

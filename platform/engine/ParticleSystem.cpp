@@ -99,9 +99,7 @@ ParticleSystem* ParticleSystem::createWithTotalParticles(int count) {
   return initAutoreleased(new ParticleSystem(), [&](auto& system) { return system.initWithTotalParticles(count); });
 }
 
-ParticleSystem::~ParticleSystem() {
-  if (texture_) texture_->release();
-}
+ParticleSystem::~ParticleSystem() = default;
 
 bool ParticleSystem::initWithTotalParticles(int count) {
   if (!Node::init()) return false;
@@ -215,9 +213,7 @@ void ParticleSystem::setTotalParticles(int count) {
 }
 
 void ParticleSystem::setTexture(Texture* texture) {
-  if (texture == texture_) return;
-  if (texture) texture->retain();
-  if (texture_) texture_->release();
+  if (texture == texture_.get()) return;
   texture_ = texture;
 }
 
@@ -388,5 +384,5 @@ void ParticleSystem::draw(Renderer& renderer, const AffineTransform& toWorld, fl
     vertices_.push_back({tr.x, tr.y, col, 1, 0});
   }
   if (vertices_.empty()) return;
-  renderer.drawTriangles(texture_, vertices_.data(), static_cast<int>(vertices_.size()), blend_);
+  renderer.drawTriangles(texture_.get(), vertices_.data(), static_cast<int>(vertices_.size()), blend_);
 }

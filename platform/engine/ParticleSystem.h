@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "Node.h"
+#include "RefPtr.h"
 #include "Renderer.h"
-
-class Texture;
+#include "Texture.h"
 
 /// A colour of four floats 0…1 (particle colours and their variances).
 struct Color4F {
@@ -130,7 +130,7 @@ class ParticleSystem : public Node {
   // Drawing
   /// The particles' image (retained); null draws plain coloured squares.
   void setTexture(Texture* texture);
-  Texture* getTexture() const { return texture_; }
+  Texture* getTexture() const { return texture_.get(); }
   void setBlendAdditive(bool additive) { blend_ = additive ? BlendMode::Additive : BlendMode::Alpha; }
   bool isBlendAdditive() const { return blend_ == BlendMode::Additive; }
   void setBlendMode(BlendMode mode) { blend_ = mode; }
@@ -185,6 +185,6 @@ class ParticleSystem : public Node {
   float radialAccel_ = 0, radialAccelVar_ = 0, tangentialAccel_ = 0, tangentialAccelVar_ = 0;
   float startRadius_ = 0, startRadiusVar_ = 0, endRadius_ = 0, endRadiusVar_ = 0;
   float rotatePerSecond_ = 0, rotatePerSecondVar_ = 0;
-  Texture* texture_ = nullptr;
+  RefPtr<Texture> texture_;
   BlendMode blend_ = BlendMode::Alpha;
 };

@@ -22,14 +22,10 @@ ProgressTimer* ProgressTimer::create(Sprite* sprite) {
   });
 }
 
-ProgressTimer::~ProgressTimer() {
-  if (sprite_) sprite_->release();
-}
+ProgressTimer::~ProgressTimer() = default;
 
 void ProgressTimer::setSprite(Sprite* sprite) {
-  if (sprite == sprite_) return;
-  if (sprite) sprite->retain();
-  if (sprite_) sprite_->release();
+  if (sprite == sprite_.get()) return;
   sprite_ = sprite;
   if (sprite_) {
     setContentSize(sprite_->getContentSize());

@@ -3,9 +3,9 @@
 
 #include "ActionInterval.h"
 #include "Node.h"
+#include "RefPtr.h"
 #include "Renderer.h"
-
-class Sprite;
+#include "Sprite.h"
 
 enum class ProgressTimerType { Radial, Bar };
 
@@ -22,7 +22,7 @@ class ProgressTimer : public Node {
   ~ProgressTimer() override;
 
   void setSprite(Sprite* sprite);
-  Sprite* getSprite() const { return sprite_; }
+  Sprite* getSprite() const { return sprite_.get(); }
   void setType(ProgressTimerType type) { type_ = type; }
   ProgressTimerType getType() const { return type_; }
   /// 0…100 (clamped).
@@ -49,7 +49,7 @@ class ProgressTimer : public Node {
   ProgressTimer() { anchor_ = {0.5f, 0.5f}; }
   Vertex vertexAt(Point p) const;
 
-  Sprite* sprite_ = nullptr;
+  RefPtr<Sprite> sprite_;
   ProgressTimerType type_ = ProgressTimerType::Radial;
   float percentage_ = 0;
   bool reverse_ = false;

@@ -37,10 +37,7 @@ Sprite* Sprite::createWithSpriteFrameName(const std::string& frameName) {
   return createWithSpriteFrame(frame);
 }
 
-Sprite::~Sprite() {
-  if (texture_) texture_->release();
-  if (frame_) frame_->release();
-}
+Sprite::~Sprite() = default;
 
 bool Sprite::initWithTexture(Texture* texture, const Rect& rect) {
   if (!texture) return false;
@@ -59,9 +56,7 @@ bool Sprite::initWithSpriteFrame(SpriteFrame* frame) {
 }
 
 void Sprite::setTexture(Texture* texture) {
-  if (texture == texture_) return;
-  if (texture) texture->retain();
-  if (texture_) texture_->release();
+  if (texture == texture_.get()) return;
   texture_ = texture;
 }
 
@@ -73,8 +68,6 @@ void Sprite::setTextureRect(const Rect& rect) {
 
 void Sprite::setDisplayFrame(SpriteFrame* frame) {
   if (!frame) return;
-  frame->retain();
-  if (frame_) frame_->release();
   frame_ = frame;
   setTexture(frame->getTexture());
   float scale = Engine::get().director().getContentScaleFactor();
@@ -106,7 +99,7 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& toWorld, float opac
   Point tr = toWorld.apply(Point{x0 + w, y0 + h});
   Vertex quad[6] = {{bl.x, bl.y, c, u0, v1}, {br.x, br.y, c, u1, v1}, {tl.x, tl.y, c, u0, v0},
                     {tl.x, tl.y, c, u0, v0}, {br.x, br.y, c, u1, v1}, {tr.x, tr.y, c, u1, v0}};
-  renderer.drawTriangles(texture_, quad, 6, blend_);
+  renderer.drawTriangles(texture_.get(), quad, 6, blend_);
 }
 
 SpriteBatchNode* SpriteBatchNode::create(const std::string& imageFile) {
@@ -117,11 +110,8 @@ SpriteBatchNode* SpriteBatchNode::createWithTexture(Texture* texture) {
   if (!texture) return nullptr;
   auto* batch = new SpriteBatchNode();
   batch->texture_ = texture;
-  texture->retain();
   batch->autorelease();
   return batch;
 }
 
-SpriteBatchNode::~SpriteBatchNode() {
-  if (texture_) texture_->release();
-}
+SpriteBatchNode::~SpriteBatchNode() = default;

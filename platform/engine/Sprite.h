@@ -2,10 +2,10 @@
 #include <string>
 
 #include "Node.h"
+#include "RefPtr.h"
 #include "Renderer.h"
-
-class SpriteFrame;
-class Texture;
+#include "SpriteFrame.h"
+#include "Texture.h"
 
 /// A node that draws a rectangle of a texture, tinted by its colour and opacity.
 /// Retains its texture and its displayed frame.
@@ -26,14 +26,14 @@ class Sprite : public Node {
   bool initWithSpriteFrame(SpriteFrame* frame);
 
   void setTexture(Texture* texture);
-  Texture* getTexture() const { return texture_; }
+  Texture* getTexture() const { return texture_.get(); }
   /// The drawn rectangle of the texture, in pixels; the content size follows it.
   void setTextureRect(const Rect& rectInPixels);
   const Rect& getTextureRect() const { return rect_; }
   /// Shows a frame (texture, rectangle and offset).
   void setDisplayFrame(SpriteFrame* frame);
-  SpriteFrame* displayFrame() const { return frame_; }
-  bool isFrameDisplayed(const SpriteFrame* frame) const { return frame_ == frame; }
+  SpriteFrame* displayFrame() const { return frame_.get(); }
+  bool isFrameDisplayed(const SpriteFrame* frame) const { return frame_.get() == frame; }
   void setFlipX(bool flip) { flipX_ = flip; }
   void setFlipY(bool flip) { flipY_ = flip; }
   bool isFlipX() const { return flipX_; }
@@ -45,8 +45,8 @@ class Sprite : public Node {
 
  protected:
   Sprite() { anchor_ = {0.5f, 0.5f}; }
-  Texture* texture_ = nullptr;
-  SpriteFrame* frame_ = nullptr;
+  RefPtr<Texture> texture_;
+  RefPtr<SpriteFrame> frame_;
   Rect rect_;
   Point offset_;  // points, from the frame's offset
   bool flipX_ = false, flipY_ = false;
@@ -60,9 +60,9 @@ class SpriteBatchNode : public Node {
   static SpriteBatchNode* create(const std::string& imageFile);
   static SpriteBatchNode* createWithTexture(Texture* texture);
   ~SpriteBatchNode() override;
-  Texture* getTexture() const { return texture_; }
+  Texture* getTexture() const { return texture_.get(); }
 
  protected:
   SpriteBatchNode() = default;
-  Texture* texture_ = nullptr;
+  RefPtr<Texture> texture_;
 };

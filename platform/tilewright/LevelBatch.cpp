@@ -11,7 +11,6 @@ LevelBatch* LevelBatch::create(const std::string& uniqueName, LevelSheet* sheet)
   batch->uniqueName_ = uniqueName;
   batch->sheet_.reset(sheet);
   batch->texture_ = sheet->texture();
-  batch->texture_->retain();
   batch->setName(uniqueName);
   batch->autorelease();
   return batch;

@@ -32,13 +32,11 @@ LevelCustomClass* LevelCustomClass::createForClassName(const std::string& classN
   if (!set) set = new LevelCustomClass();
   set->className_ = className;
   if (!properties) properties = PropertyDictionary::create();
-  properties->retain();
   set->properties_ = properties;
   set->setPropertiesFromDictionary(properties);
   set->autorelease();
   return set;
 }
 
-LevelCustomClass::~LevelCustomClass() {
-  if (properties_) properties_->release();
-}
+LevelCustomClass::LevelCustomClass() = default;
+LevelCustomClass::~LevelCustomClass() = default;

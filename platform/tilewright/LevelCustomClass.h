@@ -3,6 +3,7 @@
 #include <string>
 
 #include "RefCounted.h"
+#include "RefPtr.h"
 
 class PropertyDictionary;
 
@@ -30,7 +31,7 @@ class LevelCustomClass : public RefCounted {
   /// an unregistered name gives a plain LevelCustomClass of that name.
   static LevelCustomClass* createForClassName(const std::string& className, PropertyDictionary* properties);
 
-  LevelCustomClass() = default;
+  LevelCustomClass();
   ~LevelCustomClass() override;
 
   /// The class name (a plain property set answers the name written in the file).
@@ -38,9 +39,9 @@ class LevelCustomClass : public RefCounted {
   /// Reads the class's fields from the properties; the base reads nothing.
   virtual void setPropertiesFromDictionary(PropertyDictionary* /*properties*/) {}
   /// The properties as written in the file (never null once created by the loader).
-  PropertyDictionary* properties() const { return properties_; }
+  PropertyDictionary* properties() const { return properties_.get(); }
 
  private:
   std::string className_;
-  PropertyDictionary* properties_ = nullptr;  // retained
+  RefPtr<PropertyDictionary> properties_;
 };

@@ -97,10 +97,8 @@ LevelLoader::~LevelLoader() {
   }
   // Last, after removeAllPhysics, which may have asked for a later flush of the bodies.
   if (Engine::exists()) Engine::get().scheduler().unscheduleAllForTarget(this);
-  for (LevelSprite* sprite : sprites_) {
-    sprite->parentLoader_ = nullptr;
-    sprite->release();
-  }
+  for (const auto& sprite : sprites_) sprite->parentLoader_ = nullptr;
+  sprites_.clear();
   for (auto& layer : layerNodes_) layer->parentLoader_ = nullptr;
   for (auto& batch : batchNodes_) batch->parentLoader_ = nullptr;
 }
@@ -519,8 +517,7 @@ void LevelLoader::buildBody(LevelSprite* sprite, const Json::Value& body) {
 }
 
 void LevelLoader::adopt(LevelSprite* sprite) {
-  sprite->retain();
-  sprites_.push_back(sprite);
+  sprites_.emplace_back(sprite);
   sprite->parentLoader_ = this;
   if (!byName_.emplace(sprite->getUniqueName(), sprite).second)
     warn("%s: unique name %s is taken; look-ups find the first sprite", file_.c_str(), sprite->getUniqueName().c_str());
@@ -624,7 +621,7 @@ void LevelLoader::flushPendingBodies(float) {
 }
 
 void LevelLoader::removeAllPhysics() {
-  for (LevelSprite* sprite : sprites_) {
+  for (const auto& sprite : sprites_) {
     if (!sprite->body_) continue;
     destroyBody(sprite->body_);
     sprite->body_ = nullptr;
@@ -639,8 +636,8 @@ void LevelLoader::removeAllPhysics() {
 // ---- running and look-ups ----
 
 void LevelLoader::startAllPaths() {
-  std::vector<LevelSprite*> sprites = sprites_;
-  for (LevelSprite* sprite : sprites)
+  const std::vector<RefPtr<LevelSprite>> sprites = sprites_;
+  for (const auto& sprite : sprites)
     if (sprite->pathPrepared_ && !sprite->pathMoving_) sprite->startPathMovement();
 }
 
@@ -651,14 +648,14 @@ LevelSprite* LevelLoader::spriteWithUniqueName(const std::string& name) const {
 
 ObjectArray* LevelLoader::spritesWithTag(int tag) const {
   ObjectArray* sprites = ObjectArray::create();
-  for (LevelSprite* sprite : sprites_)
-    if (sprite->getLevelTag() == tag) sprites->addObject(sprite);
+  for (const auto& sprite : sprites_)
+    if (sprite->getLevelTag() == tag) sprites->addObject(sprite.get());
   return sprites;
 }
 
 ObjectArray* LevelLoader::allSprites() const {
   ObjectArray* sprites = ObjectArray::create();
-  for (LevelSprite* sprite : sprites_) sprites->addObject(sprite);
+  for (const auto& sprite : sprites_) sprites->addObject(sprite.get());
   return sprites;
 }
 
@@ -692,15 +689,15 @@ void LevelLoader::spriteRenamed(LevelSprite* sprite, const std::string& oldName)
 }
 
 void LevelLoader::removeSprite(LevelSprite* sprite) {
-  auto it = std::find(sprites_.begin(), sprites_.end(), sprite);
+  auto it = std::find_if(sprites_.begin(), sprites_.end(), [sprite](const auto& held) { return held.get() == sprite; });
   if (it == sprites_.end()) return;
   if (sprite->body_) {
     destroyBody(sprite->body_);
     sprite->body_ = nullptr;
   }
+  const RefPtr<LevelSprite> leaving = std::move(*it);  // released when this call returns
   sprites_.erase(it);
   auto named = byName_.find(sprite->getUniqueName());
   if (named != byName_.end() && named->second == sprite) byName_.erase(named);
   sprite->parentLoader_ = nullptr;
-  sprite->release();
 }

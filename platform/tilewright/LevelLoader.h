@@ -178,7 +178,7 @@ class LevelLoader : public RefCounted {
   bool listening_ = false;
   std::vector<b2Body*> pendingBodies_;
 
-  std::vector<LevelSprite*> sprites_;  // retained, in building order
+  std::vector<RefPtr<LevelSprite>> sprites_;  // in building order
   std::map<std::string, LevelSprite*> byName_;
   std::vector<RefPtr<LevelLayer>> layerNodes_;
   std::vector<RefPtr<LevelBatch>> batchNodes_;
