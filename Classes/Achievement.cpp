@@ -171,14 +171,11 @@ void Achievement::purgeSharedManager() {
   instance = nullptr;
 }
 
-Achievement::~Achievement() {
-  if (galleryTable_) galleryTable_->release();
-}
+Achievement::~Achievement() = default;
 
 bool Achievement::init() {
   Player* player = Player::sharedPlayer();
   for (int n = 0; n < kFlagCount; ++n) unlockedFlags_[n] = player->isAchievementUnlocked(n);
-  // The cached read hands over one reference, kept for the manager's life.
   galleryTable_ = QZCSVFileReader::readFile("gallery", true);
   return true;
 }

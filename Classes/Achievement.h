@@ -8,10 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "ObjectArray.h"
 #include "RefCounted.h"
+#include "RefPtr.h"
 
 class Node;
-class ObjectArray;
 
 /// One row of the achievements table.
 struct AchievementRow {

@@ -40,9 +40,8 @@ bool DebugCells::init() {
 }
 
 void DebugCells::setup() {
-  ObjectArray* table = QZCSVFileReader::readFile("gallery", true);
+  const RefPtr<ObjectArray> table = QZCSVFileReader::readFile("gallery", true);
   if (!table || !loader_) {
-    if (table) table->release();
     logMessage(LogLevel::Error, "DebugCells", "DebugCells: no gallery table or no level to make the rows from");
     return;
   }
@@ -103,5 +102,4 @@ void DebugCells::setup() {
                QZString::characterAtIndex(japanese, 1).c_str());
     cells->addObject(cell);
   }
-  table->release();
 }

@@ -93,9 +93,7 @@ Gallery::~Gallery() = default;
 
 bool Gallery::init() {
   if (!Node::init()) return false;
-  ObjectArray* table = QZCSVFileReader::readFile("gallery", true);  // one reference is ours
-  table_.reset(table);
-  if (table) table->release();  // now held by table_
+  table_ = QZCSVFileReader::readFile("gallery", true);
   totalWords_ = 0;
   pending_.clear();
   shown_.clear();

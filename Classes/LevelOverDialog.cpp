@@ -70,9 +70,8 @@ void LevelOverDialog::setupDialog() {
   if (levelCounter_) levelCounter_->setValueInstantly(player_->statLevelScore);
   if (bonusCounter_) bonusCounter_->setValueInstantly(player_->statLevelBonus);
 
-  // The title earned by the level just completed; the cache keeps the table, the reference
-  // handed to this caller is given back at once.
-  ObjectArray* titles = QZCSVFileReader::readFile("Titles", true);
+  // The title earned by the level just completed.
+  const RefPtr<ObjectArray> titles = QZCSVFileReader::readFile("Titles", true);
   if (titles && titles->count() > 0) {
     int row = titleRowForLevel(player_->statGameLevel, static_cast<int>(titles->count()));
     auto* fields = titles->at<ObjectArray>(static_cast<size_t>(row));
@@ -81,7 +80,6 @@ void LevelOverDialog::setupDialog() {
   } else {
     logMessage(LogLevel::Error, "LevelOverDialog", "LevelOverDialog: the Titles table is empty");
   }
-  if (titles) titles->release();
   auto* title = loader ? dynamic_cast<QZLabelTTF*>(loader->spriteWithUniqueName("title")) : nullptr;
   if (title) {
     title->setString(titleText_);

@@ -23,10 +23,8 @@ namespace {
 constexpr float kStageInterval = 0.01f;
 constexpr float kFadeSeconds = 0.6f;
 
-// Reads a table into the CSV cache; the reference handed to the caller is not kept here.
-void cacheTable(const char* name) {
-  if (ObjectArray* table = QZCSVFileReader::readFile(name, true)) table->release();
-}
+// Reads a table into the CSV cache.
+void cacheTable(const char* name) { QZCSVFileReader::readFile(name, true); }
 }  // namespace
 
 Scene* Loading::scene() {

@@ -51,14 +51,9 @@ QZCSVFileReader* QZCSVFileReader::sharedManager() {
   return instance;
 }
 
-QZCSVFileReader::QZCSVFileReader() {
-  cache_ = ObjectDictionary::create();
-  cache_->retain();
-}
+QZCSVFileReader::QZCSVFileReader() : cache_(ObjectDictionary::create()) {}
 
-QZCSVFileReader::~QZCSVFileReader() {
-  if (cache_) cache_->release();
-}
+QZCSVFileReader::~QZCSVFileReader() = default;
 
 ObjectArray* QZCSVFileReader::parse(const std::string& content) {
   ObjectArray* rows = ObjectArray::create();
@@ -82,22 +77,14 @@ ObjectArray* QZCSVFileReader::readFile(const std::string& name) {
   return parse(*content);
 }
 
-ObjectArray* QZCSVFileReader::readFile(const std::string& name, bool cache) {
+RefPtr<ObjectArray> QZCSVFileReader::readFile(const std::string& name, bool cache) {
   QZCSVFileReader* reader = sharedManager();
-  if (auto* cached = dynamic_cast<ObjectArray*>(reader->cache_->objectForKey(name))) {
-    cached->retain();
-    return cached;
-  }
+  if (auto* cached = dynamic_cast<ObjectArray*>(reader->cache_->objectForKey(name))) return cached;
   ObjectArray* table = reader->readFile(name);
   if (!cache) return table;
-  if (!table) {
-    // The callers keep the table for the whole run: hand out an empty one, but leave the cache
-    // alone so that a later read of the name can still find the file.
-    ObjectArray* empty = ObjectArray::create();
-    empty->retain();
-    return empty;
-  }
-  table->retain();
+  // The callers keep the table for the whole run: a missing file gives an empty one, but the
+  // cache stays without it so that a later read of the name can still find the file.
+  if (!table) return ObjectArray::create();
   reader->cache_->setObject(table, name);
   return table;
 }

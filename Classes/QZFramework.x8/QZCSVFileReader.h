@@ -8,10 +8,10 @@
 // and a tab becomes a space. Fields of any length are kept whole.
 #include <string>
 
+#include "ObjectArray.h"
+#include "ObjectDictionary.h"
 #include "RefCounted.h"
-
-class ObjectArray;
-class ObjectDictionary;
+#include "RefPtr.h"
 
 class QZCSVFileReader : public RefCounted {
  public:
@@ -22,19 +22,18 @@ class QZCSVFileReader : public RefCounted {
   /// A new autoreleased table read from "<name>.csv" in the assets, or null (logged) when the
   /// file is missing or empty.
   ObjectArray* readFile(const std::string& name);
-  /// The table for the name. With `cache` the caller receives one reference to keep (it is
-  /// retained for the caller) and the cache holds its own: a cached table is returned again
-  /// without touching the file; a missing file gives a new empty table that is not cached (so a
-  /// later call reads the file again). Without `cache`: a table already in the cache is handed
-  /// back with one reference for the caller, as with `cache`; otherwise the autoreleased table
-  /// of readFile.
-  static ObjectArray* readFile(const std::string& name, bool cache);
+  /// The table for the name, held by the returned RefPtr alone (beside the cache's own
+  /// reference when cached), whether or not it came from the cache. A cached table is returned
+  /// again without touching the file. With `cache` a table read from the file is cached, and a
+  /// missing file gives a new empty table that is not cached (so a later call reads the file
+  /// again). Without `cache` nothing is added to the cache, and a missing file gives null.
+  static RefPtr<ObjectArray> readFile(const std::string& name, bool cache);
   /// Writes the table to the log and returns it.
   static ObjectArray* printDebug(ObjectArray* table);
 
   /// True when a table of that name is in the cache.
   bool isCached(const std::string& name) const;
-  /// Forgets every cached table (the callers' own references stay valid).
+  /// Forgets every cached table (the callers' own holds stay valid).
   void purgeCache();
 
   /// Splits the bytes of a table file into rows of fields (the rules above); autoreleased.
@@ -42,5 +41,5 @@ class QZCSVFileReader : public RefCounted {
 
  private:
   QZCSVFileReader();
-  ObjectDictionary* cache_ = nullptr;  ///< name → table; created and retained in the constructor
+  RefPtr<ObjectDictionary> cache_;  ///< name → table
 };

@@ -12,6 +12,7 @@
 #include "Log.h"
 #include "ObjectArray.h"
 #include "QZCSVFileReader.h"
+#include "RefPtr.h"
 #include "StringObject.h"
 #include "TempDataDir.h"
 
@@ -101,44 +102,57 @@ TEST_F(CsvFiles, InstanceReadOfMissingFileLogsAndGivesNone) {
 
 TEST_F(CsvFiles, CachedReadReturnsTheSameTableWithoutTouchingTheFile) {
   write("words", "1,cat\n2,dog\n");
-  ObjectArray* first = QZCSVFileReader::readFile("words", true);
-  ASSERT_NE(first, nullptr);
+  RefPtr<ObjectArray> first = QZCSVFileReader::readFile("words", true);
+  ASSERT_TRUE(first);
   AutoreleasePool::shared().drain();
   EXPECT_EQ(first->retainCount(), 2u) << "one reference for the caller, one for the cache";
 
   remove("words");
-  ObjectArray* second = QZCSVFileReader::readFile("words", true);
-  EXPECT_EQ(second, first);
+  RefPtr<ObjectArray> second = QZCSVFileReader::readFile("words", true);
+  EXPECT_EQ(second.get(), first.get());
   EXPECT_EQ(first->retainCount(), 3u);
-  EXPECT_EQ(rowsOf(second), (Rows{{"1", "cat"}, {"2", "dog"}}));
-  first->release();
-  second->release();
+  EXPECT_EQ(rowsOf(second.get()), (Rows{{"1", "cat"}, {"2", "dog"}}));
 }
 
 TEST_F(CsvFiles, MissingFileWithCacheGivesAnEmptyTableAndIsNotCached) {
   LogCapture log;
-  ObjectArray* empty = QZCSVFileReader::readFile("later", true);
-  ASSERT_NE(empty, nullptr);
+  RefPtr<ObjectArray> empty = QZCSVFileReader::readFile("later", true);
+  ASSERT_TRUE(empty);
   EXPECT_EQ(empty->count(), 0u);
   EXPECT_TRUE(log.contains("Cannot open file: later.csv"));
   EXPECT_FALSE(QZCSVFileReader::sharedManager()->isCached("later"));
   AutoreleasePool::shared().drain();
   EXPECT_EQ(empty->retainCount(), 1u) << "the caller's reference";
-  empty->release();
 
   write("later", "a,b\n");
-  ObjectArray* found = QZCSVFileReader::readFile("later", true);
-  EXPECT_EQ(rowsOf(found), (Rows{{"a", "b"}}));
+  RefPtr<ObjectArray> found = QZCSVFileReader::readFile("later", true);
+  EXPECT_EQ(rowsOf(found.get()), (Rows{{"a", "b"}}));
   EXPECT_TRUE(QZCSVFileReader::sharedManager()->isCached("later"));
-  found->release();
 }
 
-TEST_F(CsvFiles, UncachedReadIsAutoreleasedAndLeavesTheCacheAlone) {
+TEST_F(CsvFiles, UncachedReadLeavesTheCacheAlone) {
   write("loose", "x\n");
-  ObjectArray* table = QZCSVFileReader::readFile("loose", false);
-  EXPECT_EQ(rowsOf(table), (Rows{{"x"}}));
+  RefPtr<ObjectArray> table = QZCSVFileReader::readFile("loose", false);
+  EXPECT_EQ(rowsOf(table.get()), (Rows{{"x"}}));
   EXPECT_FALSE(QZCSVFileReader::sharedManager()->isCached("loose"));
-  EXPECT_EQ(QZCSVFileReader::readFile("absent", false), nullptr);
+  EXPECT_FALSE(QZCSVFileReader::readFile("absent", false));
+}
+
+// The caller of a read holds the same references whether or not the table came from the cache:
+// once the pool drains, its hold is the only one beside the cache's.
+TEST_F(CsvFiles, ReadWithoutCacheGivesTheSameHoldForACachedAndAFreshTable) {
+  write("kept", "k\n");
+  write("fresh", "f\n");
+  QZCSVFileReader::readFile("kept", true);
+  RefPtr<ObjectArray> cached = QZCSVFileReader::readFile("kept", false);
+  RefPtr<ObjectArray> fresh = QZCSVFileReader::readFile("fresh", false);
+  AutoreleasePool::shared().drain();
+  ASSERT_TRUE(cached);
+  ASSERT_TRUE(fresh);
+  EXPECT_EQ(cached->retainCount(), 2u) << "the caller's hold and the cache's";
+  EXPECT_EQ(fresh->retainCount(), 1u) << "the caller's hold";
+  EXPECT_EQ(rowsOf(cached.get()), (Rows{{"k"}}));
+  EXPECT_EQ(rowsOf(fresh.get()), (Rows{{"f"}}));
 }
 
 TEST_F(CsvFiles, PrintDebugLogsRowsAndFields) {

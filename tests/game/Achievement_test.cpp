@@ -64,10 +64,7 @@ class Achievements : public ::testing::Test {
   }
   /// The word of a picture in a language column of the real gallery table.
   static std::string word(int picture, int column) {
-    ObjectArray* table = QZCSVFileReader::readFile("gallery", true);
-    std::string w = table->at<ObjectArray>(picture)->at<StringObject>(column)->getString();
-    table->release();
-    return w;
+    return QZCSVFileReader::readFile("gallery", true)->at<ObjectArray>(picture)->at<StringObject>(column)->getString();
   }
 
   TempDataDir dir_;
@@ -109,7 +106,7 @@ TEST_F(Achievements, TableHoldsTheNinetySevenRows) {
 }
 
 TEST_F(Achievements, EveryNamedPictureHasAllFiveWords) {
-  ObjectArray* table = QZCSVFileReader::readFile("gallery", true);
+  const RefPtr<ObjectArray> table = QZCSVFileReader::readFile("gallery", true);
   ASSERT_GE(table->count(), 1215u);
   for (int row = 0; row < Achievement::kAchievementCount; ++row) {
     for (int id : Achievement::pictureIdsOf(row)) {
@@ -120,7 +117,6 @@ TEST_F(Achievements, EveryNamedPictureHasAllFiveWords) {
         EXPECT_FALSE(fields->at<StringObject>(column)->getString().empty()) << "picture " << id << " column " << column;
     }
   }
-  table->release();
 }
 
 TEST_F(Achievements, FirstGameUnlocksOnceAndPopsUpAtOnce) {

@@ -128,10 +128,9 @@ TEST_F(Interface, TheStringsTableCoversTheLevelsAndTitlesInEveryLanguage) {
   for (const auto& file : std::filesystem::directory_iterator(levels))
     if (file.path().extension() == ".plhs") labelTexts(readJson(file.path().filename().string()), keys);
   ASSERT_GT(keys.size(), 20u);
-  if (ObjectArray* titles = QZCSVFileReader::readFile("Titles", true)) {
+  if (const RefPtr<ObjectArray> titles = QZCSVFileReader::readFile("Titles", true)) {
     for (size_t row = 0; row < titles->count(); ++row)
       keys.push_back(titles->at<ObjectArray>(row)->at<StringObject>(0)->getString());
-    titles->release();
   }
   for (const char* language : kLanguages) {
     SetLocalizedStringLanguage(language);

@@ -44,10 +44,7 @@ class LevelOver : public DialogTest {
     return label ? label->getString() : "?";
   }
   static std::string titleRow(int row) {
-    ObjectArray* titles = QZCSVFileReader::readFile("Titles", true);
-    std::string text = titles->at<ObjectArray>(row)->at<StringObject>(0)->getString();
-    titles->release();
-    return text;
+    return QZCSVFileReader::readFile("Titles", true)->at<ObjectArray>(row)->at<StringObject>(0)->getString();
   }
 };
 
