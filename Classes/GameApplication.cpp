@@ -76,9 +76,9 @@ void GameApplication::applicationWillEnterForeground() {
   // The rating page records when it was opened (QZUtil::checkAndRateApp); a player who stayed
   // away from the game long enough is taken to have rated it.
   if (Player* player = Player::sharedPlayer()) {
-    if (player->rateRequestTime != 0 &&
-        static_cast<long>(currentTime()) > static_cast<long>(player->rateRequestTime) + kRatedAfterSeconds)
+    if (player->rateRequestTime() != 0 &&
+        static_cast<long>(currentTime()) > static_cast<long>(player->rateRequestTime()) + kRatedAfterSeconds)
       player->isGameRated = true;
-    player->rateRequestTime = 0;
+    player->setRateRequestTime(0);
   }
 }

@@ -57,7 +57,7 @@ void LevelOverDialog::setupDialog() {
   // The ribbon names the level just completed.
   if (auto* header = loader ? dynamic_cast<QZLabelTTF*>(loader->spriteWithUniqueName("lo_lblHeader")) : nullptr)
     header->setString(
-        QZString::stringWithFormat(LocalizedString("Level %d Complete!", "").c_str(), player_->statGameLevel));
+        QZString::stringWithFormat(LocalizedString("Level %d Complete!", "").c_str(), player_->levelTally().level));
   auto counter = [loader](const char* name) -> QZScoreCounter* {
     auto* c = loader ? dynamic_cast<QZScoreCounter*>(loader->spriteWithUniqueName(name)) : nullptr;
     if (!c) logMessage(LogLevel::Error, "LevelOverDialog", "LevelOverDialog: score counter %s not found", name);
@@ -66,14 +66,14 @@ void LevelOverDialog::setupDialog() {
   totalCounter_ = counter("totalScore");
   levelCounter_ = counter("levelScore");
   bonusCounter_ = counter("bonusScore");
-  if (totalCounter_) totalCounter_->setValueInstantly(player_->statTotalScore);
-  if (levelCounter_) levelCounter_->setValueInstantly(player_->statLevelScore);
-  if (bonusCounter_) bonusCounter_->setValueInstantly(player_->statLevelBonus);
+  if (totalCounter_) totalCounter_->setValueInstantly(player_->levelTally().totalScore);
+  if (levelCounter_) levelCounter_->setValueInstantly(player_->levelTally().levelScore);
+  if (bonusCounter_) bonusCounter_->setValueInstantly(player_->levelTally().levelBonus);
 
   // The title earned by the level just completed.
   const RefPtr<ObjectArray> titles = QZCSVFileReader::readFile("Titles", true);
   if (titles && titles->count() > 0) {
-    int row = titleRowForLevel(player_->statGameLevel, static_cast<int>(titles->count()));
+    int row = titleRowForLevel(player_->levelTally().level, static_cast<int>(titles->count()));
     auto* fields = titles->at<ObjectArray>(static_cast<size_t>(row));
     auto* text = fields && fields->count() > 0 ? fields->at<StringObject>(0) : nullptr;
     titleText_ = text ? text->getString() : "";
@@ -83,7 +83,7 @@ void LevelOverDialog::setupDialog() {
   auto* title = loader ? dynamic_cast<QZLabelTTF*>(loader->spriteWithUniqueName("title")) : nullptr;
   if (title) {
     title->setString(titleText_);
-    if (player_->statGameLevel % kLevelsPerTitle == 1) blinkAndShow("title");
+    if (player_->levelTally().level % kLevelsPerTitle == 1) blinkAndShow("title");
   } else {
     logMessage(LogLevel::Error, "LevelOverDialog", "LevelOverDialog: label title not found");
   }
@@ -137,21 +137,22 @@ void LevelOverDialog::playParticle() {
 
 void LevelOverDialog::fsmIncreaseLevelScoreOnEnter() {
   // Without its counter the phase could never end: it is skipped.
-  if (player_->statLevelScore == 0 || !levelCounter_) {
+  if (player_->levelTally().levelScore == 0 || !levelCounter_) {
     fsm_->changeState("fsmIncreaseBonusScore");
     return;
   }
-  if (totalCounter_) totalCounter_->setValue(player_->statTotalScore + player_->statLevelScore);
+  if (totalCounter_) totalCounter_->setValue(player_->levelTally().totalScore + player_->levelTally().levelScore);
   levelCounter_->setValue(0);
 }
 
 void LevelOverDialog::fsmIncreaseBonusScoreOnEnter() {
-  if (player_->statLevelBonus == 0 || !bonusCounter_) {
+  if (player_->levelTally().levelBonus == 0 || !bonusCounter_) {
     fsm_->changeState("fsmShowAwardedHints");
     return;
   }
   if (totalCounter_)
-    totalCounter_->setValue(player_->statTotalScore + player_->statLevelScore + player_->statLevelBonus);
+    totalCounter_->setValue(player_->levelTally().totalScore + player_->levelTally().levelScore +
+                            player_->levelTally().levelBonus);
   bonusCounter_->setValue(0);
 }
 
@@ -164,7 +165,7 @@ void LevelOverDialog::QZScoreCounterValueChanged(long value, std::string uniqueN
 }
 
 void LevelOverDialog::fsmShowAwardedHintsOnEnter() {
-  if (player_->isHintAwarded < 1) return;
+  if (!player_->levelTally().hintAwarded) return;
   blinkAndShow("lo_hint");
   blinkAndShow("hintAwarded");
 }

@@ -4,9 +4,8 @@
 // table) is shown, an awarded hint is announced, and a firework plays behind it all. Its "next"
 // button closes it at any time; the game scene then starts the next level.
 //
-// The tally reads the profile's level-over values (statTotalScore, statGameLevel,
-// statLevelScore, statLevelBonus, isHintAwarded), which the profile fills when the level is
-// completed, before the dialog opens.
+// The tally reads the profile's level tally (Player::levelTally), which the profile fills when
+// the level is completed, before the dialog opens.
 #include <string>
 
 #include "FSM.h"

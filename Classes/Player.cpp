@@ -105,7 +105,7 @@ void Player::loadPlayer() {
   tutorialEnabled = s.getBoolForKey("tutorialEnabled", true);
   tutorialStep = s.getIntForKey("tutorialStep", 0);
   controlType = s.getIntForKey("controlType", 0);
-  rateRequestTime = 0;
+  rateRequestTime_ = 0;
   clampLoadedValues();
 }
 
@@ -217,20 +217,16 @@ void Player::levelCompleted() {
   copyLevelParamsToStat();
   setGameLevel(saturatingAdd(gameLevel(), 1));
   totalHighScore = saturatingAdd(totalHighScore, static_cast<long long>(levelScore()) + levelBonus());
-  if (gameHints > kMaxHints - 1) {
-    isHintAwarded = 0;
-  } else {
-    gameHints += 1;
-    isHintAwarded = 1;
-  }
+  tally_.hintAwarded = gameHints < kMaxHints;
+  if (tally_.hintAwarded) gameHints += 1;
   resetLevelParms();
 }
 
 void Player::copyLevelParamsToStat() {
-  statTotalScore = totalHighScore;
-  statGameLevel = gameLevel();
-  statLevelScore = levelScore();
-  statLevelBonus = levelBonus();
+  tally_.totalScore = totalHighScore;
+  tally_.level = gameLevel();
+  tally_.levelScore = levelScore();
+  tally_.levelBonus = levelBonus();
 }
 
 void Player::resetGameParams() {
@@ -259,7 +255,7 @@ void Player::resetTotalParms() {
   gameMode = 0;
   isFacebookPosted = false;
   isGameRated = false;
-  rateRequestTime = 0;
+  rateRequestTime_ = 0;
   isHintOn = true;
   isHelpShown = false;
   isPowerSaving = false;

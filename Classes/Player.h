@@ -12,6 +12,15 @@
 
 #include "RefCounted.h"
 
+/// What the level just completed earned, as the level-over dialog tallies it (never stored).
+struct LevelTally {
+  int totalScore = 0;  ///< totalHighScore before the level
+  int level = 0;       ///< the number of the level completed
+  int levelScore = 0;
+  int levelBonus = 0;
+  bool hintAwarded = false;  ///< the level gave a hint (fewer than five were held)
+};
+
 class Player : public RefCounted {
  public:
   static constexpr int kPuzzleMode = 1;
@@ -42,12 +51,18 @@ class Player : public RefCounted {
   void setLevelBoardString(const std::string& board);
   std::string levelBoardString();
 
-  /// Books the level just won: counts, stats, next level, totals, a hint while fewer than 5 are
-  /// held, clears the level. Counters saturate at the int limit. Not saved: the caller unlocks
+  /// Books the level just won: counts, the tally, next level, totals, a hint while fewer than 5
+  /// are held, clears the level. Counters saturate at the int limit. Not saved: the caller unlocks
   /// what the level earned first, so that one save holds the level and its achievements.
   void levelCompleted();
-  /// Copies the current total and level values into the stat members.
+  /// Copies the current total and level values into the tally (its hint stays as it was).
   void copyLevelParamsToStat();
+  /// The tally of the last level completed (zeros before one is).
+  const LevelTally& levelTally() const { return tally_; }
+  /// The pending rating request (seconds since 1970, set when the rating page opens), 0 for none;
+  /// 0 at load, never stored.
+  int rateRequestTime() const { return rateRequestTime_; }
+  void setRateRequestTime(int seconds) { rateRequestTime_ = seconds; }
   /// Both mode levels to 0.
   void resetGameParams();
   /// Clears the level under way of the current mode (both modes when no mode is chosen).
@@ -86,7 +101,7 @@ class Player : public RefCounted {
   int loadLocalLBLevel(int slot);
   std::string loadLocalLBDate(int slot);
 
-  // Stored members, in the order they are loaded and saved.
+  // Stored members, named after their keys, in the order they are loaded and saved.
   int totalHighScore = 0;
   int totalStars = 0;
   int totalZenScore = 0;
@@ -119,17 +134,12 @@ class Player : public RefCounted {
   int puzzleLevelBonus = 0;  ///< stored, so that a restored game keeps the bonus its words earned
   int zenLevelBonus = 0;
 
-  // Members never stored.
-  int statTotalScore = 0;
-  int statGameLevel = 0;
-  int statLevelScore = 0;
-  int statLevelBonus = 0;
-  int isHintAwarded = 0;
-  int rateRequestTime = 0;  ///< pending rating request (seconds since 1970), 0 for none
-
  private:
   Player() = default;
   /// True in puzzle mode; asserts when no mode is chosen (the zen members are used then).
   bool puzzleModeChecked() const;
   void clampLoadedValues();
+
+  LevelTally tally_;
+  int rateRequestTime_ = 0;
 };

@@ -12,6 +12,6 @@ void QZUtil::checkAndRateApp() {
   if (player->gamePlayed % 5 == 0) {
     if (rateAppRequest) rateAppRequest();
     // The foreground handler takes a long enough absence after this as a rating.
-    player->rateRequestTime = static_cast<int>(GameApplication::currentTime());
+    player->setRateRequestTime(static_cast<int>(GameApplication::currentTime()));
   }
 }

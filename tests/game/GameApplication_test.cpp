@@ -105,14 +105,14 @@ TEST_F(Lifecycle, ForegroundRestartsAndSettlesTheRatingRequest) {
   };
   for (Case c : {Case{0, false}, Case{25, false}, Case{26, true}, Case{3600, true}}) {
     player->isGameRated = false;
-    player->rateRequestTime = c.requestedAgo ? static_cast<int>(fixedNow() - c.requestedAgo) : 0;
+    player->setRateRequestTime(c.requestedAgo ? static_cast<int>(fixedNow() - c.requestedAgo) : 0);
     game.runner().enterBackground();
     game.runner().enterForeground();
     EXPECT_TRUE(Engine::get().director().isAnimating());
     EXPECT_FALSE(game.runner().audio()->musicPaused());
     EXPECT_FALSE(game.runner().audio()->effectsPaused());
     EXPECT_EQ(player->isGameRated, c.rated) << c.requestedAgo;
-    EXPECT_EQ(player->rateRequestTime, 0);
+    EXPECT_EQ(player->rateRequestTime(), 0);
   }
 }
 
@@ -128,7 +128,7 @@ TEST_F(Lifecycle, OpeningTheRatingPageRecordsTheRequestTime) {
   QZUtil::sharedManager()->checkAndRateApp();
   QZUtil::rateAppRequest = savedRequest;
   EXPECT_EQ(requests, 1);
-  EXPECT_NE(player->rateRequestTime, 0);
+  EXPECT_NE(player->rateRequestTime(), 0);
 }
 
 }  // namespace

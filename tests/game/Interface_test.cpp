@@ -191,7 +191,10 @@ TEST_F(Interface, EveryLabelOfEveryScreenHasATextInEachLanguage) {
     game.show(AchievementScene::scene());
     EXPECT_EQ(missingTexts(), std::vector<std::string>());
     game.show(MainMenu::scene());
-    Player::sharedPlayer()->statGameLevel = 4;
+    Player* player = Player::sharedPlayer();
+    player->gameMode = Player::kPuzzleMode;
+    player->setGameLevel(4);
+    player->levelCompleted();  // the dialog shows level 4
     if (LevelOverDialog* over = LevelOverDialog::initWithTarget(game.screen<MainMenu>(), nullptr)) {
       game.screen<MainMenu>()->addChild(over, 300);
       game.runner().stepSeconds(1);

@@ -19,14 +19,17 @@ namespace {
 
 class LevelOver : public DialogTest {
  protected:
-  /// Fills the profile's level-over values and opens the dialog on the host, as the game does.
-  LevelOverDialog* open(int total, int level, int score, int bonus, int hintAwarded) {
+  /// Completes a level of those values in the profile and opens the dialog on the host, as the
+  /// game does.
+  LevelOverDialog* open(int total, int level, int score, int bonus, bool hintAwarded) {
     Player* p = Player::sharedPlayer();
-    p->statTotalScore = total;
-    p->statGameLevel = level;
-    p->statLevelScore = score;
-    p->statLevelBonus = bonus;
-    p->isHintAwarded = hintAwarded;
+    p->gameMode = Player::kPuzzleMode;
+    p->totalHighScore = total;
+    p->setGameLevel(level);
+    p->setLevelScore(score);
+    p->setLevelBonus(bonus);
+    p->gameHints = hintAwarded ? 0 : Player::kMaxHints;
+    p->levelCompleted();
     LevelOverDialog* dialog = LevelOverDialog::initWithTarget(host, selector_object(DialogHost::dialogClosed));
     if (dialog) host->addChild(dialog, 200);
     return dialog;
@@ -210,13 +213,14 @@ TEST_F(LevelOver, TheTallyStandsStillWhileTheDialogsLoaderIsPaused) {
 }
 
 TEST_F(LevelOver, AsksForARatingOnEveryFifthGame) {
+  // The completed level counts the game before the dialog opens.
   Player* p = Player::sharedPlayer();
-  p->gamePlayed = 4;
+  p->gamePlayed = 3;
   open(0, 4, 10, 0, 0);
   EXPECT_EQ(rateRequests, 0);
   prepare(false);
   p = Player::sharedPlayer();
-  p->gamePlayed = 5;
+  p->gamePlayed = 4;
   open(0, 5, 10, 0, 0);
   EXPECT_EQ(rateRequests, 1);
 }
@@ -265,7 +269,7 @@ TEST_F(LevelOverInGame, OpensExactlyOnceTwoSecondsAfterTheLastWordAndNextStartsT
     runner.step(2);
   }
   ASSERT_EQ(state(), "fsmLevelUp");
-  const int levelScore = player->statLevelScore;
+  const int levelScore = player->levelTally().levelScore;
   ASSERT_GT(levelScore, 0);
 
   runner.stepSeconds(1.9f);
@@ -276,7 +280,7 @@ TEST_F(LevelOverInGame, OpensExactlyOnceTwoSecondsAfterTheLastWordAndNextStartsT
   EXPECT_EQ(dialog->getZOrder(), 200);
   EXPECT_FALSE(board->isActive()) << "the scene is paused under the dialog";
   EXPECT_EQ(shown("levelScore"), levelScore);
-  EXPECT_EQ(shown("totalScore"), player->statTotalScore);
+  EXPECT_EQ(shown("totalScore"), player->levelTally().totalScore);
 
   runner.stepSeconds(6.0f);
   EXPECT_EQ(dialogs().size(), 1u) << "the dialog opens once";

@@ -58,8 +58,8 @@ TEST_P(PlayThrough, ThreeLevelsByTouchesAlone) {
     }
     EXPECT_EQ(found, words);
     EXPECT_EQ(state(), "fsmLevelUp");
-    EXPECT_EQ(player->statLevelScore, score) << "level " << level;
-    EXPECT_EQ(player->statLevelBonus, bonus) << "level " << level;
+    EXPECT_EQ(player->levelTally().levelScore, score) << "level " << level;
+    EXPECT_EQ(player->levelTally().levelBonus, bonus) << "level " << level;
     total += score + bonus;
     EXPECT_EQ(player->totalHighScore, total);
     EXPECT_EQ(player->gamePlayed, level);

@@ -41,7 +41,7 @@ TEST_F(Profile, FirstRunDefaults) {
   EXPECT_TRUE(p->tutorialEnabled);
   for (int v : {p->totalHighScore, p->totalStars, p->totalZenScore, p->puzzleGameLevel, p->zenGameLevel, p->zenBoardId,
                 p->gameHints, p->puzzleLevelScore, p->zenLevelScore, p->levelStars, p->gameID, p->fbGiftCount,
-                p->gamePlayed, p->tutorialStep, p->controlType, p->rateRequestTime})
+                p->gamePlayed, p->tutorialStep, p->controlType, p->rateRequestTime()})
     EXPECT_EQ(v, 0);
   for (bool b : {p->isGameRated, p->isFacebookPosted, p->isHelpShown, p->isPowerSaving}) EXPECT_FALSE(b);
   EXPECT_EQ(p->puzzleBoardString, "");
@@ -61,10 +61,10 @@ TEST_F(Profile, LevelCompletedBooksTheLevel) {
   p->gameHints = 2;
   p->gamePlayed = 6;
   p->levelCompleted();
-  EXPECT_EQ(p->statTotalScore, 1000);
-  EXPECT_EQ(p->statGameLevel, 3);
-  EXPECT_EQ(p->statLevelScore, 120);
-  EXPECT_EQ(p->statLevelBonus, 30);
+  EXPECT_EQ(p->levelTally().totalScore, 1000);
+  EXPECT_EQ(p->levelTally().level, 3);
+  EXPECT_EQ(p->levelTally().levelScore, 120);
+  EXPECT_EQ(p->levelTally().levelBonus, 30);
   EXPECT_EQ(p->totalHighScore, 1150);
   EXPECT_EQ(p->gameLevel(), 4);
   EXPECT_EQ(p->puzzleLevelScore, 0);
@@ -84,15 +84,16 @@ TEST_F(Profile, LevelCompletedBooksTheLevel) {
 
 TEST_F(Profile, HintsAreAwardedUpToFive) {
   struct Case {
-    int before, after, awarded;
+    int before, after;
+    bool awarded;
   };
-  for (const Case& c : {Case{0, 1, 1}, Case{4, 5, 1}, Case{5, 5, 0}, Case{9, 9, 0}}) {
+  for (const Case& c : {Case{0, 1, true}, Case{4, 5, true}, Case{5, 5, false}, Case{9, 9, false}}) {
     Player* p = fresh();
     p->gameMode = 1;
     p->gameHints = c.before;
     p->levelCompleted();
     EXPECT_EQ(p->gameHints, c.after) << c.before;
-    EXPECT_EQ(p->isHintAwarded, c.awarded) << c.before;
+    EXPECT_EQ(p->levelTally().hintAwarded, c.awarded) << c.before;
   }
 }
 
@@ -197,7 +198,7 @@ TEST_F(Profile, SaveRestartLoadRoundTripThroughTheStoreFile) {
   p->tutorialEnabled = false;
   p->tutorialStep = 2;
   p->controlType = 1;
-  p->rateRequestTime = 99;
+  p->setRateRequestTime(99);
   p->increseGallerySolved(42);
   p->saveGalleryList("1~2~3", "PicID");
   p->savePlayer();
@@ -232,7 +233,7 @@ TEST_F(Profile, SaveRestartLoadRoundTripThroughTheStoreFile) {
   EXPECT_FALSE(q->tutorialEnabled);
   EXPECT_EQ(q->tutorialStep, 2);
   EXPECT_EQ(q->controlType, 1);
-  EXPECT_EQ(q->rateRequestTime, 0) << "never stored";
+  EXPECT_EQ(q->rateRequestTime(), 0) << "never stored";
   EXPECT_EQ(q->readGallerySolved(42), 1) << "family keys reach the file with the save";
   EXPECT_EQ(q->readGalleryList("PicID"), "1~2~3");
 
