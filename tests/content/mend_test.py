@@ -58,6 +58,15 @@ class Mend(unittest.TestCase):
         self.assertEqual(record[(2, "zh_Hans")][1], "爱心")
         self.assertEqual(record[(2, "ja")][1], "こころ")
 
+    def test_a_row_an_achievement_names_never_trades_its_word_for_a_shorter_later_guess(self):
+        # rows 1 and 3 hold DEPARTURE and the panel said it first; a later guess five letters
+        # shorter wins on row 3 only: row 1 is an achievement's picture
+        table = TABLE + "3,DEPARTURE,出發,出发,出発,BERANGKAT,emoji:1F6EB\n"
+        guesses = GUESSES.replace("1,PLANE|DEPARTURE,", "1,DEPARTURE|GO,") + "3,DEPARTURE|UP,出發,出发,出発,BERANGKAT\n"
+        record = mend(table, guesses)
+        self.assertEqual(record[(1, "en")], ("pass", "DEPARTURE"))
+        self.assertEqual(record[(3, "en")], ("mended", "UP"))
+
     def test_hand_emptied_fields_count_against_the_empty_budget(self):
         # 200 rows whose English words all fail and whose only guess is one word: one row takes it, the
         # rest are left (the achievement rows among them keep their word); two are emptied by hand,

@@ -3,13 +3,15 @@
 and the hand decisions: one verdict per row and language (docs/content.md).
 
 Usage: mend.py --before TABLE.csv --guesses GUESSES.csv [--new-guesses GUESSES.csv]
-               [--new-pictures ROWS.csv] [--later-guesses GUESSES.csv ...] [--hand HAND.csv]
+               [--new-pictures ROWS.csv] [--later-guesses GUESSES.csv ...] [--held TABLE.csv] [--hand HAND.csv]
                [--words words.csv] [--out record.csv]
 
 --before        the table as the panel saw it (for the first review: `git show 0ac606b~1:assets/tables/gallery.csv`)
 --guesses       the panel's guesses for those rows
 --new-pictures  rows given a new picture: "row,codepoints,name" (panel1/new-picture-sources.csv)
 --new-guesses   the panel's guesses for the new pictures
+--held          the table before this pass (default: --before): a row an achievement names keeps
+                the word it holds there unless a guess the panels said as early takes its place
 --later-guesses later panels' guesses for the pictures as they are now (one file per reviewer or
                 per panel); a row's guesses are the union of all panels, the words more panels
                 said first (score.union_guesses)
@@ -46,7 +48,7 @@ MG_LANGS = ["en", "zh-Hant", "zh", "ja", "id"]   # make_gallery's names of the f
 # weights that keep both languages under six letters on average
 W_RANK = 4.0
 LEN_FREE = {"en": 4, "id": 3}
-W_LEN = {"en": 1.0, "id": 2.03}
+W_LEN = {"en": 1.0, "id": 2.08}
 UNMATCHED, UNMATCHED_ACHIEVEMENT = 1000.0, 5000.0
 HAND = -1000.0   # a hand decision always gets its word
 EMPTY_BUDGET = 60
@@ -74,7 +76,8 @@ def cldr_words(candidates, cps, k):
 
 
 def options(r, k, lang, before, guesses, new, hand, synonyms, candidates, fixes):
-    """The panel guesses the row rests on and its candidate words {word: (cost, reason)}."""
+    """The panel guesses the row rests on and its candidate words {word: (cost, reason, rank of
+    the guess it comes from)}."""
     latin = lang in ("en", "id")
     old = before[r][k + 1]
     gs = (guesses["new"].get(r) or {}).get(lang, []) if r in new else guesses["old"][r][lang]
@@ -83,11 +86,11 @@ def options(r, k, lang, before, guesses, new, hand, synonyms, candidates, fixes)
         gs = sc.union_guesses([gs] + later, lang)
     if (r, lang) in hand:
         word, why = hand[(r, lang)]
-        return gs, ({word: (HAND, why)} if word != "-" else {})
+        return gs, ({word: (HAND, why, -1)} if word != "-" else {})
     out = {}
     rank = next((i for i, g in enumerate(gs) if sc.passes(old, [g], lang, synonyms)), None)
     if r not in new and rank is not None and not fix_of(r, old, lang, fixes):   # a respelt word is its fix
-        out[old] = (guess_cost(old, rank, lang) - 0.1, "matches the panel's guess %d" % (rank + 1))
+        out[old] = (guess_cost(old, rank, lang) - 0.1, "matches the panel's guess %d" % (rank + 1), rank)
     for i, guess in enumerate(gs):
         w = sc.normalise(guess, lang) if latin else guess.strip()
         fix = fix_of(r, w, lang, fixes)
@@ -102,16 +105,16 @@ def options(r, k, lang, before, guesses, new, hand, synonyms, candidates, fixes)
                    if old not in out else f"the panel's guess {i + 1} (was guess {rank + 1})")
             if fix:
                 why += f" spelt {w} ({fix[1]})"
-            out[w] = (guess_cost(w, i, lang), why)
+            out[w] = (guess_cost(w, i, lang), why, i)
     if r in new and not out:
         for w in cldr_words(candidates, new[r][0], k):
             if fits(w, k):
-                out[w] = (50.0, f"new picture ({new[r][1]} - was {old}) - CLDR name; no panel guess fits")
+                out[w] = (50.0, f"new picture ({new[r][1]} - was {old}) - CLDR name; no panel guess fits", len(gs))
                 break
     return gs, out
 
 
-def assign_language(k, lang, before, guesses, new, hand, synonyms, candidates, fixes, achievements):
+def assign_language(k, lang, before, held, guesses, new, hand, synonyms, candidates, fixes, achievements):
     n = len(before)
     opts = {r: options(r, k, lang, before, guesses, new, hand, synonyms, candidates, fixes) for r in range(n)}
     key = {w: sc.normalise(w, lang) for r in opts for w in opts[r][1]}
@@ -119,8 +122,15 @@ def assign_language(k, lang, before, guesses, new, hand, synonyms, candidates, f
     col = {w: i for i, w in enumerate(words)}
     cost = np.full((n, len(words) + n), 1e9)
     for r in range(n):
-        for w, (c, _) in opts[r][1].items():
-            cost[r, col[key[w]]] = min(cost[r, col[key[w]]], c)
+        # a row an achievement names changes its word only to a better one: while the word it
+        # holds is a guess, only a guess the panels said as early (length does not make it better)
+        own = None
+        if r in achievements and held[r][k + 1]:
+            mine = sc.normalise(held[r][k + 1], lang)
+            own = min((o[2] for w, o in opts[r][1].items() if key[w] == mine), default=None)
+        for w, (c, _, rank) in opts[r][1].items():
+            if own is None or rank <= own:
+                cost[r, col[key[w]]] = min(cost[r, col[key[w]]], c)
         cost[r, len(words) + r] = UNMATCHED_ACHIEVEMENT if r in achievements else UNMATCHED
     out = {}
     for r, c in zip(*linear_sum_assignment(cost)):
@@ -173,6 +183,7 @@ def main():
     ap.add_argument("--new-guesses")
     ap.add_argument("--new-pictures")
     ap.add_argument("--later-guesses", nargs="+", default=[])
+    ap.add_argument("--held", help="the table before this pass: the words the achievement rows hold")
     ap.add_argument("--hand")
     ap.add_argument("--words", help="words never taken or spelt otherwise: lang,word,rows,fix,reason")
     ap.add_argument("--out", default=os.path.join(HERE, "record.csv"))
@@ -202,7 +213,8 @@ def main():
                       + [w for (_, lang), (w, _) in hand.items() if lang == "ja"])
     synonyms = sc.read_synonyms()
     achievements = sc.achievement_rows()
-    per_lang = [assign_language(k, lang, before, guesses, new, hand, synonyms, candidates, fixes, achievements)
+    held = sc.read_table(args.held) if args.held else before
+    per_lang = [assign_language(k, lang, before, held, guesses, new, hand, synonyms, candidates, fixes, achievements)
                 for k, lang in enumerate(sc.LANGS)]
     with open(args.out, "w", encoding="utf-8", newline="") as f:
         w = csv.writer(f, lineterminator="\n")
