@@ -466,8 +466,10 @@ TEST_P(GameRunOn, MarksShowNoSeamWhereTheCapsMeetTheBar) {
     Image image(file(name));
     ASSERT_TRUE(image.ok()) << name;
     const Point a = tilePoint(line.first), b = tilePoint(line.second);
-    EXPECT_LE(spreadAcrossJoint(image, a, b), 6) << name << " at the first tile";
-    EXPECT_LE(spreadAcrossJoint(image, b, a), 6) << name << " at the last tile";
+    // The seam measured 25-57; a letter seen through the mark gives up to 8.
+    constexpr int kMostSpread = 12;
+    EXPECT_LE(spreadAcrossJoint(image, a, b), kMostSpread) << name << " at the first tile";
+    EXPECT_LE(spreadAcrossJoint(image, b, a), kMostSpread) << name << " at the last tile";
   };
   for (size_t i = 0; i < 2; ++i) check("line" + std::to_string(i) + ".png", lines[i]);
   for (size_t i = 0; i < words.size(); ++i) check("word" + std::to_string(i) + ".png", words[i]);
