@@ -12,6 +12,7 @@
 #include "QZMath.h"
 #include "QZMusicBox.h"
 #include "QZUtil.h"
+#include "RefPtr.h"
 #include "TouchInfo.h"
 #include "WidgetPropertySet.h"
 
@@ -330,12 +331,11 @@ void QZButton::showDisableEffect() {
 
 void QZButton::buttonClicked() {
   // The receiver may take the button off the stage; keep it until the lock is cleared.
-  retain();
+  const RefPtr<QZButton> self(this);
   clickPending_ = false;
   showEnableEffect();
   if (receiver_) receiver_->QZButtonClickedForUniqueName(getUniqueName());
   if (clickLockHolder == this || !clickLockHolder) resetClickLock();
-  release();
 }
 
 // ---- touches ----

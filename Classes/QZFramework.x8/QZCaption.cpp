@@ -8,6 +8,7 @@
 #include "Log.h"
 #include "ObjectArray.h"
 #include "QZLabelTTF.h"
+#include "RefPtr.h"
 
 void QZCentreOnInk(QZLabelTTF* label) {
   LabelTTF* text = label ? label->getLabel() : nullptr;
@@ -36,11 +37,10 @@ void QZAttachCaption(LevelLoader* loader, const std::string& label, const std::s
   }
   if (caption->getParent() != under) {
     const Point onScreen = caption->getParent()->convertToWorldSpace(caption->getPosition());
-    caption->retain();
+    const RefPtr<QZLabelTTF> moving(caption);
     caption->removeFromParentAndCleanup(false);
     caption->setPosition(under->convertToNodeSpace(onScreen));
     under->addChild(caption, 1);
-    caption->release();
   }
   QZCentreOnInk(caption);
 }

@@ -175,11 +175,10 @@ void QZDialog::playStyleIn(QZDialogStyleIn style) {
     // The backdrop keeps its place on screen in its new parent.
     Node* from = background_->getParent();
     const Point world = from ? from->convertToWorldSpace(background_->getPosition()) : background_->getPosition();
-    background_->retain();
+    const RefPtr<LevelSprite> moving(background_);
     background_->removeFromParentAndCleanup(false);
     background_->setPosition(dim->convertToNodeSpace(world));
     dim->addChild(background_, background_->getZOrder());
-    background_->release();
     background_->runAction(FadeTo::create(0.5f, opacity));
   }
 
@@ -294,7 +293,7 @@ void QZDialog::closeDialogWithQZButton(StringObject* name) {
 
 void QZDialog::removeDialog(float) {
   unschedule(selector_float(QZDialog::removeDialog));
-  retain();
+  const RefPtr<QZDialog> self(this);  // removeFromParentAndCleanup gives up the parent's hold
   QZLayerLHPhysic* layer = targetLayer();
   auto* leaving = dynamic_cast<QZDialog*>(layer);
   if (layer && !(leaving && leaving->isClosing())) layer->gameWillResume();
@@ -305,5 +304,4 @@ void QZDialog::removeDialog(float) {
   if (loader_) loader_->removeAllPhysics();
   Engine::get().touch().removeDelegate(this);
   removeFromParentAndCleanup(true);
-  release();
 }

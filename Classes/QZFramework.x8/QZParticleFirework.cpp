@@ -71,9 +71,7 @@ void QZParticleFirework::fireAFirework() {
   tail->setPosition(util->_QZccp(a, 0));
   // Straight up first, then bending toward the end point.
   BezierConfig curve{util->_QZccp(a, 0), util->_QZccp(a, h), util->_QZccp(e, h)};
-  auto* end = new BurstPoint(curve.endPosition);
-  tail->setUserObject(end);
-  end->release();
+  tail->setUserObject(autoreleased(new BurstPoint(curve.endPosition)));
   tail->runAction(Sequence::create({BezierTo::create(QZMath::RandomFloatStartAtendAt(1, 2), curve),
                                     CallFuncN::create(this, selector_object(QZParticleFirework::explodeTail))}));
 }

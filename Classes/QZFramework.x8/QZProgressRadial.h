@@ -39,7 +39,7 @@ class QZProgressRadial : public LevelSprite {
 
   unsigned style_ = 0;
   ProgressTimer* radial_ = nullptr;  // a child
-  Sprite* fill_ = nullptr;           // retained by the radial node
+  Sprite* fill_ = nullptr;           // not retained: the radial node holds it
   float speed_ = 0.01f;
   float shown_ = 0;
   QZProgressRadialDelegate* receiver_ = nullptr;

@@ -1,6 +1,7 @@
 #include "ActionManager.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "Action.h"
 #include "Node.h"
@@ -9,11 +10,9 @@ ActionManager::~ActionManager() { removeAllActions(); }
 
 namespace {
 // Empties a slot first (so a re-entrant call sees it gone), then stops and releases its action.
-void discard(Action*& slot) {
-  Action* action = slot;
-  slot = nullptr;
+void discard(RefPtr<Action>& slot) {
+  const RefPtr<Action> action = std::move(slot);
   action->stop();
-  action->release();
 }
 }  // namespace
 
@@ -31,10 +30,8 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     entry->target = target;
     entry->paused = paused;
     byTarget_[target] = entry;
-    target->retain();
   }
-  action->retain();
-  entry->actions.push_back(action);
+  entry->actions.emplace_back(action);
   action->startWithTarget(target);
 }
 
@@ -51,7 +48,7 @@ void ActionManager::removeAction(Action* action) {
   Entry* entry = find(action->getOriginalTarget());
   if (!entry) return;
   for (auto& slot : entry->actions) {
-    if (slot == action) {
+    if (slot.get() == action) {
       discard(slot);
       break;
     }
@@ -74,16 +71,16 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
 Action* ActionManager::getActionByTag(int tag, Node* target) const {
   const Entry* entry = find(target);
   if (!entry) return nullptr;
-  for (Action* action : entry->actions)
-    if (action && action->getTag() == tag) return action;
+  for (const auto& action : entry->actions)
+    if (action && action->getTag() == tag) return action.get();
   return nullptr;
 }
 
 unsigned ActionManager::numberOfRunningActionsInTarget(Node* target) const {
   const Entry* entry = find(target);
   if (!entry) return 0;
-  return static_cast<unsigned>(
-      std::count_if(entry->actions.begin(), entry->actions.end(), [](Action* a) { return a != nullptr; }));
+  return static_cast<unsigned>(std::count_if(entry->actions.begin(), entry->actions.end(),
+                                             [](const RefPtr<Action>& a) { return a.get() != nullptr; }));
 }
 
 void ActionManager::pauseTarget(Node* target) {
@@ -111,12 +108,11 @@ void ActionManager::update(float dt) {
     Entry* entry = entries_[i].get();
     for (size_t j = 0; j < entry->actions.size(); ++j) {
       if (entry->paused) break;
-      Action* action = entry->actions[j];
+      const RefPtr<Action> action = entry->actions[j];
       if (!action) continue;
-      action->retain();
       action->step(dt);
-      if (j < entry->actions.size() && entry->actions[j] == action && action->isDone()) discard(entry->actions[j]);
-      action->release();
+      if (j < entry->actions.size() && entry->actions[j].get() == action.get() && action->isDone())
+        discard(entry->actions[j]);
     }
   }
   if (outer) {
@@ -127,17 +123,18 @@ void ActionManager::update(float dt) {
 
 void ActionManager::compact() {
   if (updating_) return;
-  std::vector<Node*> released;
+  std::vector<RefPtr<Node>> released;
   for (auto& entry : entries_) {
     auto& actions = entry->actions;
-    actions.erase(std::remove(actions.begin(), actions.end(), nullptr), actions.end());
+    actions.erase(std::remove_if(actions.begin(), actions.end(), [](const RefPtr<Action>& a) { return !a; }),
+                  actions.end());
     if (actions.empty()) released.push_back(entry->target);
   }
   if (released.empty()) return;
   entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const auto& e) { return e->actions.empty(); }),
                  entries_.end());
-  for (Node* target : released) byTarget_.erase(target);
+  for (const auto& target : released) byTarget_.erase(target.get());
   // Releasing may destroy a node, whose clean-up calls back into the manager: the entries are
   // already gone by then.
-  for (Node* target : released) target->release();
+  released.clear();
 }

@@ -3,8 +3,9 @@
 #include <unordered_map>
 #include <vector>
 
-class Action;
-class Node;
+#include "Action.h"
+#include "Node.h"
+#include "RefPtr.h"
 
 /// Runs the actions of every node. It retains a running action and its target node until the
 /// action is done or stopped, so a node removed while an action runs lives until the action ends.
@@ -32,8 +33,8 @@ class ActionManager {
 
  private:
   struct Entry {
-    Node* target;
-    std::vector<Action*> actions;
+    RefPtr<Node> target;
+    std::vector<RefPtr<Action>> actions;
     bool paused = false;
   };
   Entry* find(Node* target) const;

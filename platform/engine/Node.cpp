@@ -13,6 +13,9 @@
 namespace {
 unsigned long nextArrival = 0;
 [[maybe_unused]] const bool arrivalReset = Engine::registerReset([] { nextArrival = 0; });
+
+// A snapshot of the children that keeps each alive while a walk over them calls out.
+std::vector<RefPtr<Node>> held(const std::vector<Node*>& children) { return {children.begin(), children.end()}; }
 }  // namespace
 
 Node* Node::create() {
@@ -107,12 +110,10 @@ void Node::removeChildByTag(int tag, bool cleanup) {
 }
 
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
-  std::vector<Node*> old = children_;
-  for (Node* child : old) child->retain();
-  for (Node* child : old) {
-    if (child->parent_ == this) detachChild(child, cleanup);
+  const std::vector<RefPtr<Node>> old = held(children_);
+  for (const auto& child : old) {
+    if (child->parent_ == this) detachChild(child.get(), cleanup);
   }
-  for (Node* child : old) child->release();
 }
 
 void Node::removeFromParentAndCleanup(bool cleanup) {
@@ -135,33 +136,24 @@ void Node::setZOrder(int z) {
 
 void Node::onEnter() {
   running_ = true;
-  std::vector<Node*> kids = getChildren();
-  for (Node* child : kids) child->retain();
-  for (Node* child : kids) {
+  for (const auto& child : held(getChildren())) {
     if (child->parent_ == this && !child->running_) child->onEnter();
   }
-  for (Node* child : kids) child->release();
   resumeSchedulerAndActions();
 }
 
 void Node::onExit() {
   pauseSchedulerAndActions();
   running_ = false;
-  std::vector<Node*> kids = getChildren();
-  for (Node* child : kids) child->retain();
-  for (Node* child : kids) {
+  for (const auto& child : held(getChildren())) {
     if (child->parent_ == this && child->running_) child->onExit();
   }
-  for (Node* child : kids) child->release();
 }
 
 void Node::cleanup() {
   stopAllActions();
   unscheduleAllSelectors();
-  std::vector<Node*> kids = children_;
-  for (Node* child : kids) child->retain();
-  for (Node* child : kids) child->cleanup();
-  for (Node* child : kids) child->release();
+  for (const auto& child : held(children_)) child->cleanup();
 }
 
 AffineTransform Node::nodeToParentTransform() const {

@@ -3,7 +3,7 @@
 //
 // A new object starts with one reference owned by its creator. Factories (`create`, `node`, …)
 // hand that reference to the autorelease pool, which releases it at the end of the frame; whoever
-// keeps the object past the frame calls retain() and later release().
+// keeps the object past the frame holds it in a RefPtr (RefPtr.h).
 
 class RefCounted {
  public:

@@ -1,6 +1,7 @@
 #include "TouchDispatcher.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "Autoreleased.h"
 #include "Touch.h"
@@ -28,9 +29,8 @@ void TouchDispatcher::addTargetedDelegate(TouchDelegate* delegate, int priority,
 }
 
 void TouchDispatcher::releaseClaims(Handler& handler) {
-  std::vector<Touch*> claimed;
-  claimed.swap(handler.claimed);
-  for (Touch* touch : claimed) touch->release();
+  // Emptied before the touches are released.
+  const std::vector<RefPtr<Touch>> claimed = std::exchange(handler.claimed, {});
 }
 
 void TouchDispatcher::removeDelegate(TouchDelegate* delegate) {
@@ -71,7 +71,7 @@ void TouchDispatcher::setPriority(int priority, TouchDelegate* delegate) {
 
 void TouchDispatcher::touchBegan(Touch* touch) {
   if (!enabled_ || !touch) return;
-  touch->retain();
+  const RefPtr<Touch> hold(touch);
   // Walk a snapshot: receivers added during the dispatch wait for the next touch, removed ones
   // are skipped through their flag.
   auto snapshot = handlers_;
@@ -84,25 +84,21 @@ void TouchDispatcher::touchBegan(Touch* touch) {
       if (handler->swallows) break;
       continue;
     }
-    touch->retain();
-    handler->claimed.push_back(touch);
+    handler->claimed.emplace_back(touch);
     if (handler->swallows) break;
   }
-  touch->release();
 }
 
 void TouchDispatcher::dispatchClaimed(Touch* touch, Phase phase) {
   if (!touch) return;
-  touch->retain();
+  const RefPtr<Touch> hold(touch);
   auto snapshot = handlers_;
   for (auto& handler : snapshot) {
     if (handler->removed) continue;
-    auto it = std::find(handler->claimed.begin(), handler->claimed.end(), touch);
+    auto it = std::find_if(handler->claimed.begin(), handler->claimed.end(),
+                           [touch](const RefPtr<Touch>& claimed) { return claimed.get() == touch; });
     if (it == handler->claimed.end()) continue;
-    if (phase != Phase::Moved) {
-      handler->claimed.erase(it);
-      touch->release();
-    }
+    if (phase != Phase::Moved) handler->claimed.erase(it);
     switch (phase) {
       case Phase::Moved: handler->delegate->touchMoved(touch); break;
       case Phase::Ended: handler->delegate->touchEnded(touch); break;
@@ -110,7 +106,6 @@ void TouchDispatcher::dispatchClaimed(Touch* touch, Phase phase) {
     }
     if (handler->swallows) break;
   }
-  touch->release();
 }
 
 void TouchDispatcher::touchMoved(Touch* touch) {

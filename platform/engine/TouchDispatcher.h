@@ -2,7 +2,9 @@
 #include <memory>
 #include <vector>
 
-class Touch;
+#include "RefPtr.h"
+#include "Touch.h"
+
 class TouchDelegate;
 
 /// Hands touches to targeted receivers in priority order (lower value first; equal priority in
@@ -38,7 +40,7 @@ class TouchDispatcher {
     int priority;
     bool swallows;
     unsigned long order;
-    std::vector<Touch*> claimed;  // retained
+    std::vector<RefPtr<Touch>> claimed;
     bool removed = false;
   };
   enum class Phase { Moved, Ended, Cancelled };
