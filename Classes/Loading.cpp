@@ -16,12 +16,20 @@
 #include "QZMusicBox.h"
 #include "QZProgressBar.h"
 #include "QZUtil.h"
+#include "Renderer.h"
 #include "Scene.h"
 #include "TextureCache.h"
 
 namespace {
 constexpr float kStageInterval = 0.01f;
 constexpr float kFadeSeconds = 0.6f;
+
+// The sheets of the screens to come, the menu's first. They decode on worker threads while the bar
+// fills and reach the renderer one a frame as they are done, instead of on the first frame of each
+// screen (up to 2048 × 1140 pixels each: tens of milliseconds to decode, several to upload).
+const std::vector<std::string> kSheets = {
+    "mm.png",   "mm_whiteStar.png",   "ui.png", "yn.png", "st.png",       "hp.png", "gp.png",
+    "gpbg.png", "gp_effectSuper.png", "lo.png", "ac.png", "ac_popup.png", "dl.png"};
 
 // Reads a table into the CSV cache.
 void cacheTable(const char* name) { QZCSVFileReader::readFile(name, true); }
@@ -63,11 +71,8 @@ void Loading::loadResources(float) {
     case 4: cacheTable("gallery"); break;
     case 5: cacheTable("Titles"); break;
     case 6:
-      // The sheets of the screens to come decode on worker threads while the bar fills, instead
-      // of on the first frame of each screen (up to 2048 × 1140 pixels each); the menu's first.
-      Engine::get().textures().preload({"mm.png", "mm_whiteStar.png", "ui.png", "yn.png", "st.png", "hp.png", "gp.png",
-                                        "gpbg.png", "gp_effectSuper.png", "lo.png", "ac.png", "ac_popup.png",
-                                        "dl.png"});
+      Engine::get().textures().preload(kSheets);
+      schedule(selector_float(Loading::prepareSheet));
       break;
     case kFadeStage: {
       LevelSprite* fade = loader_ ? loader_->spriteWithUniqueName("fadeOut") : nullptr;
@@ -92,6 +97,17 @@ void Loading::loadResources(float) {
   if (progressBar_)
     progressBar_->setValue(static_cast<float>(static_cast<double>(progressBar_->getTargetValue()) + 0.1));
   schedule(selector_float(Loading::loadResources), kStageInterval);
+}
+
+void Loading::prepareSheet(float) {
+  TextureCache& textures = Engine::get().textures();
+  for (const std::string& name : kSheets) {
+    if (prepared_.count(name) || !textures.isReady(name)) continue;
+    prepared_.insert(name);
+    if (Texture* sheet = textures.addImage(name)) Engine::get().renderer().prepareTexture(sheet);
+    return;  // one a frame
+  }
+  if (prepared_.size() == kSheets.size()) unschedule(selector_float(Loading::prepareSheet));
 }
 
 void Loading::loadMainMenu() { Engine::get().director().replaceScene(MainMenu::scene()); }

@@ -1,6 +1,10 @@
 #pragma once
 // The first scene: a progress bar while the sounds and the two tables load and the sheets of the
-// screens to come start decoding, one stage a frame, then a fade into the main menu.
+// screens to come decode, one stage a frame, then a fade into the main menu; the decoded sheets go
+// to the renderer one a frame meanwhile.
+#include <set>
+#include <string>
+
 #include "LayerNoAd.h"
 
 class QZProgressBar;
@@ -20,6 +24,9 @@ class Loading : public LayerNoAd {
   bool init() override;
   /// One stage (scheduled every 0.01 s): the stage's work, then the bar 0.1 further.
   void loadResources(float dt);
+  /// Every frame from the stage that starts the decoding: hands the next decoded sheet to the
+  /// renderer (at most one a frame); stops once every sheet has gone.
+  void prepareSheet(float dt);
   /// Replaces the running scene with the main menu, without transition.
   void loadMainMenu();
 
@@ -34,4 +41,5 @@ class Loading : public LayerNoAd {
  private:
   QZProgressBar* progressBar_ = nullptr;  // not retained: a sprite of this layer's level
   int stage_ = 0;
+  std::set<std::string> prepared_;  // sheets handed to the renderer
 };

@@ -35,6 +35,8 @@ class Renderer {
   virtual void textureReleased(const Texture* texture) = 0;
   /// Forgets every GPU copy (the context was lost; they are re-created on the next draw).
   virtual void reloadAllTextures() = 0;
+  /// Makes the GPU copy of the texture now instead of at its first draw (a loading screen's work).
+  virtual void prepareTexture(const Texture*) {}
   /// False when nothing drawn is ever shown (nodes then skip making pixels, e.g. rendering text).
   virtual bool presentsPixels() const { return true; }
 };

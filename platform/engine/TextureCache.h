@@ -26,6 +26,10 @@ class TextureCache {
   void preload(const std::vector<std::string>& names);
   /// Names still being decoded or waiting to be taken.
   size_t pendingPreloads() const { return pending_.size(); }
+  /// Whether addImage(name) would return at once: the texture is cached, or its worker has
+  /// finished decoding it. False for a name that was never preloaded nor loaded, and for an image
+  /// whose decoding waits for its first use (the browser build).
+  bool isReady(const std::string& name) const;
   /// The cached texture, or null.
   Texture* textureForKey(const std::string& name) const;
   /// Drops textures that nobody but the cache holds.

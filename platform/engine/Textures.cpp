@@ -1,6 +1,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <chrono>
+
 #include "Director.h"
 #include "Engine.h"
 #include "FileUtils.h"
@@ -137,6 +139,12 @@ Texture* TextureCache::addImage(const std::string& name) {
   texture->retain();
   textures_[name] = texture;
   return texture;
+}
+
+bool TextureCache::isReady(const std::string& name) const {
+  if (textureForKey(name)) return true;
+  auto pending = pending_.find(name);
+  return pending != pending_.end() && pending->second.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
 Texture* TextureCache::textureForKey(const std::string& name) const {

@@ -154,6 +154,10 @@ bool SdlPlayer::open() {
     close();
     return false;
   }
+  // The software renderer draws into the window's framebuffer. Offscreen, SDL would otherwise show
+  // that framebuffer through an OpenGL texture (Mesa's software OpenGL): an upload and a draw of the
+  // whole window each frame, for a window nobody sees.
+  if (driver && std::strcmp(driver, "offscreen") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   sdlRenderer_ = SDL_CreateRenderer(window_, -1, 0);
   if (!sdlRenderer_) sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (!sdlRenderer_) {

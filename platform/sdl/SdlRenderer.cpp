@@ -191,6 +191,10 @@ void SdlRenderer::textureReleased(const Texture* texture) {
   if (texture == batchTexture_) batchTexture_ = nullptr;
 }
 
+void SdlRenderer::prepareTexture(const Texture* texture) {
+  if (texture) textureFor(texture);
+}
+
 void SdlRenderer::reloadAllTextures() {
   flush();
   for (auto& entry : uploaded_) SDL_DestroyTexture(entry.second.texture);

@@ -39,6 +39,7 @@ class SdlRenderer final : public Renderer {
   void endFrame() override;
   void textureReleased(const Texture* texture) override;
   void reloadAllTextures() override;
+  void prepareTexture(const Texture* texture) override;
 
   /// Draws what is collected so far (the frame is not presented).
   void flush();

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <map>
+#include <memory>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "AudioEngine.h"
@@ -9,6 +14,7 @@
 #include "MainMenu.h"
 #include "QZCSVFileReader.h"
 #include "QZProgressBar.h"
+#include "Renderer.h"
 #include "ScreenTestSupport.h"
 #include "Texture.h"
 #include "TextureCache.h"
@@ -65,6 +71,56 @@ TEST_F(LoadingScene, TheSheetsOfTheScreensToComeAreReadyBeforeTheirFirstFrame) {
   textures.removeUnusedTextures();
   EXPECT_NE(textures.textureForKey("gp.png"), nullptr) << "preloaded sheets stay";
   EXPECT_EQ(textures.textureForKey("gp.png")->pixelsWide(), 1024);
+}
+
+// Keeps, frame by frame, the textures handed over ahead of their first draw.
+class PreparingRenderer final : public Renderer {
+ public:
+  void beginFrame(Color4) override { ++frame; }
+  void drawTriangles(const Texture*, const Vertex*, int, BlendMode) override {}
+  void pushScissor(const Rect&) override {}
+  void popScissor() override {}
+  void endFrame() override {}
+  void textureReleased(const Texture*) override {}
+  void reloadAllTextures() override {}
+  bool presentsPixels() const override { return false; }
+  void prepareTexture(const Texture* texture) override { prepared.emplace_back(texture->key(), frame); }
+
+  int frame = 0;
+  std::vector<std::pair<std::string, int>> prepared;  // key, frame
+};
+
+// Uploading a sheet of 2048 × 1140 pixels takes several milliseconds: the sheets of the screens
+// to come reach the renderer during the loading scene, one a frame as their decoding ends, instead
+// of on the first frame of their screen.
+TEST_F(LoadingScene, TheDecodedSheetsReachTheRendererOneAFrameBeforeTheMenu) {
+  auto owned = std::make_unique<PreparingRenderer>();
+  PreparingRenderer& renderer = *owned;
+  Engine::get().setRenderer(std::move(owned));
+  struct Restore {
+    ~Restore() { Engine::get().setRenderer(nullptr); }
+  } restore;
+  const std::vector<std::string> sheets = {"mm.png", "ui.png",   "st.png", "yn.png", "hp.png",
+                                           "gp.png", "gpbg.png", "lo.png", "ac.png"};
+  runStages(7);  // decoding has started
+  // Headless frames take no time: let the workers finish before the scene goes on.
+  TextureCache& textures = Engine::get().textures();
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  for (const std::string& sheet : sheets)
+    while (!textures.isReady(sheet) && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_TRUE(game.runner().stepUntil([&] { return game.screen<MainMenu>() != nullptr; }, 200));
+  std::map<std::string, int> frames;
+  std::map<int, int> perFrame;
+  for (const auto& [key, frame] : renderer.prepared) {
+    frames[key] = frame;
+    ++perFrame[frame];
+  }
+  EXPECT_EQ(frames.size(), renderer.prepared.size()) << "each sheet once";
+  for (const std::string& sheet : sheets) EXPECT_EQ(frames.count(sheet), 1u) << sheet;
+  for (const auto& [frame, count] : perFrame) EXPECT_EQ(count, 1) << "frame " << frame;
+  ASSERT_FALSE(renderer.prepared.empty());
+  EXPECT_EQ(renderer.prepared.front().first, "mm.png") << "the menu's sheet first";
 }
 
 TEST_F(LoadingScene, TheBarIsFullAfterStageNineAndStaysFull) {
