@@ -111,7 +111,9 @@ TEST_F(GalleryTest, DrawsDistinctUsableWordsLongestFirstAvoidingRecentLevels) {
       EXPECT_EQ(g->wordOfRow(rows[i]), drawn[i]);
       EXPECT_EQ(g->pendingAt(static_cast<int>(i)).word, drawn[i]);
       EXPECT_EQ(std::count(recent.begin(), recent.end(), drawn[i]), 0) << drawn[i];
-      if (i > 0) EXPECT_GE(QZString::lengthOf(drawn[i - 1]), QZString::lengthOf(drawn[i]));
+      if (i > 0) {
+        EXPECT_GE(QZString::lengthOf(drawn[i - 1]), QZString::lengthOf(drawn[i]));
+      }
     }
     EXPECT_EQ(QZString::lengthOf(g->getARandomChar()), 1);
     params->init();
@@ -334,7 +336,9 @@ TEST_F(GalleryTest, PictureGettersLogAnIndexOutOfRangeAndGiveAnEmptyPicture) {
     const std::string word = shown ? g->shownAt(c.index).word : g->pendingAt(c.index).word;
     EXPECT_EQ(id >= 0, c.found) << c.what << " " << c.index;
     EXPECT_EQ(!word.empty(), c.found) << c.what << " " << c.index;
-    if (shown) EXPECT_EQ(static_cast<bool>(g->shownAt(c.index).frame), c.found) << c.index;
+    if (shown) {
+      EXPECT_EQ(static_cast<bool>(g->shownAt(c.index).frame), c.found) << c.index;
+    }
     EXPECT_EQ(log.contains(std::string("Gallery: no ") + c.what + " picture " + std::to_string(c.index)), !c.found)
         << c.what << " " << c.index;
   }
