@@ -30,6 +30,9 @@ class TextureCache {
   /// finished decoding it. False for a name that was never preloaded nor loaded, and for an image
   /// whose decoding waits for its first use (the browser build).
   bool isReady(const std::string& name) const;
+  /// Caches a texture made in memory (a label's rendered text) under its key, for textureForKey;
+  /// removeUnusedTextures drops it once nobody else holds it. A key already cached is left as it is.
+  void addTexture(Texture* texture);
   /// The cached texture, or null.
   Texture* textureForKey(const std::string& name) const;
   /// Drops textures that nobody but the cache holds.
