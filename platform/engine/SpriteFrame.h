@@ -3,8 +3,8 @@
 
 #include "Geometry.h"
 #include "RefCounted.h"
-
-class Texture;
+#include "RefPtr.h"
+#include "Texture.h"
 
 /// A named rectangle of a texture (an atlas frame). Rectangles are in texture pixels with the
 /// origin at the top left; the offset (pixels, y up) moves the drawn image from the centre of
@@ -15,14 +15,14 @@ class SpriteFrame : public RefCounted {
   static SpriteFrame* create(Texture* texture, const Rect& rectInPixels, Point offsetInPixels = {},
                              Size originalSizeInPixels = {});
   ~SpriteFrame() override;
-  Texture* getTexture() const { return texture_; }
+  Texture* getTexture() const { return texture_.get(); }
   const Rect& getRectInPixels() const { return rect_; }
   Point getOffsetInPixels() const { return offset_; }
   Size getOriginalSizeInPixels() const { return original_; }
 
  private:
   SpriteFrame() = default;
-  Texture* texture_ = nullptr;
+  RefPtr<Texture> texture_;
   Rect rect_;
   Point offset_;
   Size original_;

@@ -2,7 +2,8 @@
 #include <map>
 #include <string>
 
-class SpriteFrame;
+#include "RefPtr.h"
+#include "SpriteFrame.h"
 
 /// Sprite frames by name (the level loader adds the frames of every sheet it reads). Retains them.
 class SpriteFrameCache {
@@ -23,5 +24,5 @@ class SpriteFrameCache {
   size_t size() const { return frames_.size(); }
 
  private:
-  std::map<std::string, SpriteFrame*> frames_;
+  std::map<std::string, RefPtr<SpriteFrame>> frames_;
 };

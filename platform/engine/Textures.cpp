@@ -182,7 +182,6 @@ void TextureCache::removeAllTextures() {
 SpriteFrame* SpriteFrame::create(Texture* texture, const Rect& rect, Point offset, Size original) {
   auto* frame = new SpriteFrame();
   frame->texture_ = texture;
-  if (texture) texture->retain();
   frame->rect_ = rect;
   frame->offset_ = offset;
   frame->original_ = (original.width > 0 && original.height > 0) ? original : rect.size;
@@ -190,49 +189,32 @@ SpriteFrame* SpriteFrame::create(Texture* texture, const Rect& rect, Point offse
   return frame;
 }
 
-SpriteFrame::~SpriteFrame() {
-  if (texture_) texture_->release();
-}
+SpriteFrame::~SpriteFrame() = default;
 
 SpriteFrameCache::~SpriteFrameCache() { removeAll(); }
 
 void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name) {
-  if (!frame) return;
-  frame->retain();
-  auto it = frames_.find(name);
-  if (it != frames_.end()) {
-    it->second->release();
-    it->second = frame;
-  } else {
-    frames_[name] = frame;
-  }
+  if (frame) frames_[name] = frame;
 }
 
 SpriteFrame* SpriteFrameCache::spriteFrameByName(const std::string& name) const {
   auto it = frames_.find(name);
-  return it == frames_.end() ? nullptr : it->second;
+  return it == frames_.end() ? nullptr : it->second.get();
 }
 
-void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) {
-  auto it = frames_.find(name);
-  if (it == frames_.end()) return;
-  it->second->release();
-  frames_.erase(it);
-}
+void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) { frames_.erase(name); }
 
 void SpriteFrameCache::removeUnusedSpriteFrames() {
   for (auto it = frames_.begin(); it != frames_.end();) {
-    if (it->second->retainCount() == 1) {
-      it->second->release();
+    if (it->second->retainCount() == 1)
       it = frames_.erase(it);
-    } else {
+    else
       ++it;
-    }
   }
 }
 
 void SpriteFrameCache::removeAll() {
-  auto old = std::move(frames_);
-  frames_.clear();
-  for (auto& entry : old) entry.second->release();
+  // Emptied before the frames are released.
+  std::map<std::string, RefPtr<SpriteFrame>> old;
+  old.swap(frames_);
 }
