@@ -13,6 +13,7 @@
 #include "FontCache.h"
 #include "Log.h"
 #include "Texture.h"
+#include "TextureCache.h"
 #include "Utf8.h"
 
 namespace {
@@ -236,13 +237,10 @@ void LabelTTF::renderIfNeeded() {
   dirty_ = false;
   float scale = contentScale();
   int wrap = dimensions_.width > 0 ? static_cast<int>(std::lround(dimensions_.width * scale)) : 0;
-  TextLayout layout = Engine::get().fonts().layout(fontName_, fontSize_, text_, wrap);
   int boxW = static_cast<int>(std::lround(contentSize_.width * scale));
   int boxH = static_cast<int>(std::lround(contentSize_.height * scale));
-  if (!layout.font || boxW <= 0 || boxH <= 0) {
-    rect_ = Rect();  // nothing to show
-    return;
-  }
+  rect_ = Rect();  // nothing to show until an image is made
+  if (boxW <= 0 || boxH <= 0) return;
 
   int strokePx = stroke_ ? static_cast<int>(std::ceil(strokeSize_)) : 0;
   int blurPx = shadow_ ? static_cast<int>(std::ceil(shadowBlur_)) : 0;
@@ -250,6 +248,34 @@ void LabelTTF::renderIfNeeded() {
   int offY = shadow_ ? static_cast<int>(std::lround(-shadowOffset_.y * scale)) : 0;  // image rows go down
   int pad = strokePx + blurPx + std::max(std::abs(offX), std::abs(offY));
   int w = boxW + 2 * pad, h = boxH + 2 * pad;
+  auto show = [&](Texture* texture) {
+    setTexture(texture);
+    rect_ = Rect(0, 0, static_cast<float>(w), static_cast<float>(h));
+    imageBox_ = Rect(-pad / scale, -pad / scale, w / scale, h / scale);
+  };
+
+  // Labels of the same text and look share one image through the texture cache (the letters of a
+  // board: one image per letter instead of one per tile). The key holds everything the pixels
+  // depend on, the text last.
+  auto rgb = [](const Color3& c) {
+    return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
+  };
+  const std::string key = "label:" + fontName_ + " " + std::to_string(fontSize_) + " " + std::to_string(wrap) + " " +
+                          std::to_string(boxW) + "x" + std::to_string(boxH) + " " +
+                          std::to_string(static_cast<int>(hAlignment_)) +
+                          std::to_string(static_cast<int>(vAlignment_)) + " " + rgb(fill_) + " " +
+                          (strokePx > 0 ? rgb(strokeColor_) + "/" + std::to_string(strokePx) : "-") + " " +
+                          (shadow_ ? std::to_string(offX) + "," + std::to_string(offY) + "/" + std::to_string(blurPx) +
+                                         "/" + std::to_string(shadowOpacity_)
+                                   : "-") +
+                          " " + text_;
+  TextureCache& textures = Engine::get().textures();
+  if (Texture* shared = textures.textureForKey(key)) {
+    show(shared);
+    return;
+  }
+  TextLayout layout = Engine::get().fonts().layout(fontName_, fontSize_, text_, wrap);
+  if (!layout.font) return;
 
   // Coverage of the glyphs, each line placed by the alignments inside the content box.
   Mask glyphs(w, h);
@@ -298,7 +324,6 @@ void LabelTTF::renderIfNeeded() {
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
   if (!surface) {
     logMessage(LogLevel::Error, "label", "cannot make a %dx%d image: %s", w, h, SDL_GetError());
-    rect_ = Rect();
     return;
   }
   SDL_LockSurface(surface);
@@ -317,18 +342,11 @@ void LabelTTF::renderIfNeeded() {
   }
   SDL_UnlockSurface(surface);
 
-  if (texture_) {
-    texture_->replaceSurface(surface);
-  } else {
-    Texture* texture = Texture::createFromSurface(surface, "label:" + text_);
-    if (!texture) {
-      rect_ = Rect();
-      return;
-    }
-    setTexture(texture);
-  }
-  rect_ = Rect(0, 0, static_cast<float>(w), static_cast<float>(h));
-  imageBox_ = Rect(-pad / scale, -pad / scale, w / scale, h / scale);
+  // A new image every time: the one shown so far may be shared.
+  Texture* texture = Texture::createFromSurface(surface, key);
+  if (!texture) return;
+  textures.addTexture(texture);
+  show(texture);
 }
 
 void LabelTTF::draw(Renderer& renderer, const AffineTransform& toWorld, float opacity) {

@@ -9,8 +9,10 @@
 /// The content size is measured at once whenever the text or its layout changes (size in design
 /// points, the font rasterised at size × content scale factor); the pixels are rendered only when
 /// the label is drawn, and again only after a change of text, font, size, dimensions, alignment,
-/// fill, shadow or stroke. The label owns its texture. setColor tints the rendered image like any
-/// sprite; setFontFillColor changes the colour of the glyphs themselves.
+/// fill, shadow or stroke. Labels of the same text and look share one rendered image (held by the
+/// texture cache until no label shows it); a change makes a new image for the label that changed.
+/// setColor tints the rendered image like any sprite; setFontFillColor changes the colour of the
+/// glyphs themselves.
 class LabelTTF : public Sprite {
  public:
   /// A label of one line (or lines separated by "\n"). Without any usable font it is logged and

@@ -141,6 +141,12 @@ Texture* TextureCache::addImage(const std::string& name) {
   return texture;
 }
 
+void TextureCache::addTexture(Texture* texture) {
+  if (!texture || textures_.count(texture->key())) return;
+  texture->retain();
+  textures_[texture->key()] = texture;
+}
+
 bool TextureCache::isReady(const std::string& name) const {
   if (textureForKey(name)) return true;
   auto pending = pending_.find(name);

@@ -144,25 +144,55 @@ TEST_F(TextTest, PixelsAreRenderedOnlyWhenDrawnAndOnlyAfterAChange) {
   EXPECT_FALSE(label->needsRender());
   ASSERT_EQ(renderer.batches.size(), 1u);
   EXPECT_EQ(renderer.batches[0].texture, label->getTexture());
-  uint32_t version = label->getTexture()->version();
+  const Texture* image = label->getTexture();
   // The image covers the content box: width and height × content scale.
   EXPECT_EQ(label->getTexture()->pixelsWide(), std::lround(label->getContentSize().width * 2));
   EXPECT_EQ(label->getTexture()->pixelsHigh(), std::lround(label->getContentSize().height * 2));
 
   runner.step(2);
-  EXPECT_EQ(label->getTexture()->version(), version);
+  EXPECT_EQ(label->getTexture(), image);
   label->setColor(Color3(10, 20, 30));  // a tint: same pixels, other vertex colour
   label->setString("Go");               // same text: nothing to do
   runner.step();
-  EXPECT_EQ(label->getTexture()->version(), version);
+  EXPECT_EQ(label->getTexture(), image);
   EXPECT_EQ(renderer.batches[0].vertices[0].color, (Color4{10, 20, 30, 255}));
 
   label->setFontFillColor(Color3(255, 0, 0));
   EXPECT_TRUE(label->needsRender());
   runner.step();
-  EXPECT_NE(label->getTexture()->version(), version);
+  EXPECT_NE(label->getTexture(), image);
   EXPECT_GT(countPixels(label->getTexture(), [](const uint8_t* p) { return p[0] == 255 && p[1] == 0 && p[3] == 255; }),
             20);
+}
+
+// A board shows 121 letters: labels of the same text and look render one image between them,
+// and a change of one label's look renders a new image for that label alone.
+TEST_F(TextTest, LabelsOfTheSameTextAndLookShareOneImage) {
+  auto label = [](const char* text, Color3 fill) {
+    LabelTTF* made = LabelTTF::create(text, "TestSans", 20);
+    made->setFontFillColor(fill);
+    made->renderIfNeeded();
+    return made;
+  };
+  const Color3 white(255, 255, 255), red(255, 0, 0);
+  LabelTTF* first = label("W", white);
+  LabelTTF* second = label("W", white);
+  ASSERT_NE(first->getTexture(), nullptr);
+  EXPECT_EQ(first->getTexture(), second->getTexture());
+  EXPECT_NE(label("W", red)->getTexture(), first->getTexture());
+  EXPECT_NE(label("O", white)->getTexture(), first->getTexture());
+  LabelTTF* bigger = LabelTTF::create("W", "TestSans", 30);
+  bigger->renderIfNeeded();
+  EXPECT_NE(bigger->getTexture(), first->getTexture());
+
+  first->setFontFillColor(red);
+  first->renderIfNeeded();
+  EXPECT_NE(first->getTexture(), second->getTexture());
+  auto isRed = [](const uint8_t* p) { return p[0] == 255 && p[1] == 0 && p[3] == 255; };
+  auto isWhite = [](const uint8_t* p) { return p[0] == 255 && p[1] == 255 && p[2] == 255 && p[3] == 255; };
+  EXPECT_GT(countPixels(first->getTexture(), isRed), 20);
+  EXPECT_EQ(countPixels(second->getTexture(), isRed), 0) << "the other label keeps its pixels";
+  EXPECT_GT(countPixels(second->getTexture(), isWhite), 20);
 }
 
 TEST_F(TextTest, ShadowIsDrawnOffsetBelowTheText) {
