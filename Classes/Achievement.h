@@ -81,6 +81,6 @@ class Achievement : public RefCounted {
 
   long lastPopUpStart_ = 0;
   bool unlockedFlags_[kFlagCount] = {};
-  ObjectArray* galleryTable_ = nullptr;  ///< the cached "gallery" table; one reference kept
+  RefPtr<ObjectArray> galleryTable_;  ///< the cached "gallery" table
   std::function<long()> clock_;
 };
