@@ -18,6 +18,7 @@
 #include "QZUtil.h"
 #include "Renderer.h"
 #include "Scene.h"
+#include "Texture.h"
 #include "TextureCache.h"
 
 namespace {
@@ -50,6 +51,10 @@ bool Loading::init() {
   // Every later screen shows its texts in the profile's language.
   MainMenu::useLanguage(Player::sharedPlayer()->subGameMode);
   loadLevel("loading");
+  // The scene's own sheets reach the renderer with their decoding, before the first frame.
+  for (const char* sheet : {"loading.png", "ui.png"})
+    if (Texture* texture = Engine::get().textures().textureForKey(sheet))
+      Engine::get().renderer().prepareTexture(texture);
   progressBar_ = loader_ ? dynamic_cast<QZProgressBar*>(loader_->spriteWithUniqueName("loadingBar")) : nullptr;
   stage_ = 0;
   schedule(selector_float(Loading::loadResources), kStageInterval);

@@ -10,8 +10,16 @@
 #include "Log.h"
 #include "Texture.h"
 
+namespace {
+// A flat patch is at most this many pixels, shown at least this many times its area.
+constexpr int kFlatPatchPixels = 64 * 64;
+constexpr float kFlatPatchStretch = 16;
+}  // namespace
+
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, const GLView& view) : renderer_(renderer), view_(view) {
   batch_.reserve(6 * 2048);
+  SDL_RendererInfo about{};
+  software_ = renderer_ && SDL_GetRendererInfo(renderer_, &about) == 0 && (about.flags & SDL_RENDERER_SOFTWARE);
 #ifndef __EMSCRIPTEN__  // a page draws on the browser's animation frames, which wait for the display
   SDL_RendererInfo info{};
   if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 && std::strncmp(info.name, "opengl", 6) == 0 &&
@@ -84,6 +92,7 @@ void SdlRenderer::drawTriangles(const Texture* texture, const Vertex* vertices, 
   count -= count % 3;
   if (!clips_.empty() && (clips_.back().w <= 0 || clips_.back().h <= 0)) return;  // clipped away
   if (texture && !texture->surface()) return;
+  if (texture && drawFlatPatch(texture, vertices, count, blend)) return;
   if (!batch_.empty() && (texture != batchTexture_ || blend != batchBlend_)) flush();
   if (texture && !textureFor(texture)) return;
   batchTexture_ = texture;
@@ -100,6 +109,61 @@ void SdlRenderer::drawTriangles(const Texture* texture, const Vertex* vertices, 
     out[i].color = SDL_Color{v.color.r, v.color.g, v.color.b, v.color.a};
     out[i].tex_coord = SDL_FPoint{v.u, v.v};
   }
+}
+
+// The software renderer blends a stretched texture pixel by pixel through a scaled copy of it: the
+// sheets' panels, dims and curtains (patches of 40 × 40 pixels of one colour, stretched up to 36
+// times to cover the screen) cost it 3 to 7 ms a frame, a rectangle of their colour a fraction of
+// that.
+bool SdlRenderer::drawFlatPatch(const Texture* texture, const Vertex* vertices, int count, BlendMode blend) {
+  if (!software_ || count != 6 || blend != BlendMode::Alpha) return false;
+  float u0 = vertices[0].u, u1 = u0, v0 = vertices[0].v, v1 = v0;
+  float x0 = vertices[0].x, x1 = x0, y0 = vertices[0].y, y1 = y0;
+  for (int i = 1; i < count; ++i) {
+    const Vertex& v = vertices[i];
+    u0 = std::min(u0, v.u), u1 = std::max(u1, v.u), v0 = std::min(v0, v.v), v1 = std::max(v1, v.v);
+    x0 = std::min(x0, v.x), x1 = std::max(x1, v.x), y0 = std::min(y0, v.y), y1 = std::max(y1, v.y);
+  }
+  const SDL_Surface* pixels = texture->surface();
+  const int left = static_cast<int>(std::floor(u0 * static_cast<float>(pixels->w) + 1e-3f));
+  const int right = static_cast<int>(std::ceil(u1 * static_cast<float>(pixels->w) - 1e-3f));
+  const int top = static_cast<int>(std::floor(v0 * static_cast<float>(pixels->h) + 1e-3f));
+  const int bottom = static_cast<int>(std::ceil(v1 * static_cast<float>(pixels->h) - 1e-3f));
+  const int patch = (right - left) * (bottom - top);
+  if (right <= left || bottom <= top || patch > kFlatPatchPixels) return false;
+  const float shown = (x1 - x0) * view_.scaleX() * (y1 - y0) * view_.scaleY();
+  if (shown < kFlatPatchStretch * static_cast<float>(patch)) return false;
+  const std::optional<Color4> colour = flatColour(texture, SDL_Rect{left, top, right - left, bottom - top});
+  if (!colour) return false;
+  auto times = [](uint8_t a, uint8_t b) { return static_cast<uint8_t>((a * b + 127) / 255); };
+  Vertex plain[6];
+  for (int i = 0; i < count; ++i) {
+    plain[i] = vertices[i];
+    const Color4 tint = vertices[i].color;
+    plain[i].color =
+        Color4{times(tint.r, colour->r), times(tint.g, colour->g), times(tint.b, colour->b), times(tint.a, colour->a)};
+  }
+  drawTriangles(nullptr, plain, count, blend);
+  return true;
+}
+
+std::optional<Color4> SdlRenderer::flatColour(const Texture* texture, const SDL_Rect& box) {
+  const auto key = std::make_tuple(texture, texture->version(), box.x, box.y, box.w, box.h);
+  if (auto known = flat_.find(key); known != flat_.end()) return known->second;
+  const SDL_Surface* pixels = texture->surface();  // RGBA32: the bytes r, g, b, a
+  std::optional<Color4> colour;
+  if (box.x >= 0 && box.y >= 0 && box.x + box.w <= pixels->w && box.y + box.h <= pixels->h) {
+    auto at = [&](int x, int y) {
+      return static_cast<const uint8_t*>(pixels->pixels) + static_cast<ptrdiff_t>(y) * pixels->pitch + 4 * x;
+    };
+    const uint8_t* first = at(box.x, box.y);
+    bool same = true;
+    for (int y = box.y; y < box.y + box.h && same; ++y)
+      for (int x = box.x; x < box.x + box.w && same; ++x) same = std::memcmp(at(x, y), first, 4) == 0;
+    if (same) colour = Color4{first[0], first[1], first[2], first[3]};
+  }
+  flat_.emplace(key, colour);
+  return colour;
 }
 
 void SdlRenderer::flush() {
@@ -183,6 +247,7 @@ void SdlRenderer::endFrame() {
 }
 
 void SdlRenderer::textureReleased(const Texture* texture) {
+  std::erase_if(flat_, [&](const auto& entry) { return std::get<0>(entry.first) == texture; });
   if (texture == batchTexture_) flush();
   auto it = uploaded_.find(texture);
   if (it == uploaded_.end()) return;

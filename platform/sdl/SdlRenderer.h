@@ -1,6 +1,9 @@
 #pragma once
 // The desktop renderer: textured and plain triangles through SDL_RenderGeometry.
+#include <map>
+#include <optional>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -59,6 +62,11 @@ class SdlRenderer final : public Renderer {
     SDL_BlendMode blend = SDL_BLENDMODE_INVALID;
   };
   SDL_Texture* textureFor(const Texture* texture);
+  /// On the software renderer, draws a quad stretched from a small patch of one colour as a plain
+  /// rectangle of that colour; false (nothing drawn) for any other quad.
+  bool drawFlatPatch(const Texture* texture, const Vertex* vertices, int count, BlendMode blend);
+  /// The colour every pixel of the texture's box shares, if they share one (computed once).
+  std::optional<Color4> flatColour(const Texture* texture, const SDL_Rect& box);
   SDL_BlendMode sdlBlend(BlendMode mode);
   void applyClip();
 
@@ -72,6 +80,9 @@ class SdlRenderer final : public Renderer {
   SDL_BlendMode premultiplied_ = SDL_BLENDMODE_INVALID;
   bool premultipliedChecked_ = false;
   bool present_ = true;
+  bool software_ = false;  // SDL's software renderer
+  // Boxes of textures (texture, version, x, y, w, h) and their one colour, if they have one.
+  std::map<std::tuple<const Texture*, uint32_t, int, int, int, int>, std::optional<Color4>> flat_;
   // glFinish of an OpenGL renderer that presents without vsync (none otherwise): called after
   // each present, so that a driver without a display to pace it (Mesa's software OpenGL
   // offscreen) cannot queue up frames without end.

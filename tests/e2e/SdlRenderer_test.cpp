@@ -153,10 +153,12 @@ TEST_F(RendererTest, ScissorBoxesNestAndIntersect) {
   EXPECT_TRUE(log.contains("still open at the end of the frame"));
 }
 
+// The textures of these tests are drawn at their size (2 × 2 points, 4 × 4 pixels): stretched far
+// they would be drawn as plain colour, below.
 TEST_F(RendererTest, NewPixelsAreUploadedAgainAndReleasedTexturesForgotten) {
   RefPtr<Texture> texture = solid(Color4{255, 0, 0, 255});
-  fill(Rect(0, 0, 32, 32), Color4{}, texture.get());
-  EXPECT_EQ(pixel(5, 5), (Color3{255, 0, 0}));
+  fill(Rect(0, 0, 2, 2), Color4{}, texture.get());
+  EXPECT_EQ(pixel(1, 62), (Color3{255, 0, 0}));
   EXPECT_EQ(renderer->uploadedTextures(), 1u);
 
   SDL_Surface* blue = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32);
@@ -164,13 +166,13 @@ TEST_F(RendererTest, NewPixelsAreUploadedAgainAndReleasedTexturesForgotten) {
   // Texture::replaceSurface tells the installed renderer; this one is not installed, so the
   // version check is what notices.
   texture->replaceSurface(blue);
-  fill(Rect(0, 0, 32, 32), Color4{}, texture.get());
-  EXPECT_EQ(pixel(5, 5), (Color3{0, 0, 255}));
+  fill(Rect(0, 0, 2, 2), Color4{}, texture.get());
+  EXPECT_EQ(pixel(1, 62), (Color3{0, 0, 255}));
   EXPECT_EQ(renderer->stats().uploads, 2);
 
   renderer->textureReleased(texture.get());
   EXPECT_EQ(renderer->uploadedTextures(), 0u);
-  fill(Rect(0, 0, 32, 32), Color4{}, texture.get());
+  fill(Rect(0, 0, 2, 2), Color4{}, texture.get());
   renderer->reloadAllTextures();
   EXPECT_EQ(renderer->uploadedTextures(), 0u);
   fill(Rect(0, 0, 32, 32), Color4{0, 255, 0, 255});
@@ -179,10 +181,41 @@ TEST_F(RendererTest, NewPixelsAreUploadedAgainAndReleasedTexturesForgotten) {
 
 TEST_F(RendererTest, ReleasingTheTextureOfTheOpenBatchDrawsItFirst) {
   RefPtr<Texture> texture = solid(Color4{255, 0, 0, 255});
-  fill(Rect(0, 0, 32, 32), Color4{}, texture.get());
+  fill(Rect(0, 0, 2, 2), Color4{}, texture.get());
   renderer->textureReleased(texture.get());
   EXPECT_EQ(renderer->stats().geometryCalls, 1);
-  EXPECT_EQ(pixel(5, 5), (Color3{255, 0, 0}));
+  EXPECT_EQ(pixel(1, 62), (Color3{255, 0, 0}));
+}
+
+// A dim or a curtain is a patch of one colour of a sheet stretched over the screen: the software
+// renderer draws it as a rectangle of that colour (times the tint), without the texture; a
+// stretched patch of several colours, or one drawn near its size, keeps the texture.
+TEST_F(RendererTest, AStretchedPatchOfOneColourIsDrawnAsARectangleOfIt) {
+  SDL_Surface* sheet = SDL_CreateRGBSurfaceWithFormat(0, 8, 4, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_Rect left{0, 0, 4, 4}, right{4, 0, 4, 4};
+  SDL_FillRect(sheet, &left, SDL_MapRGBA(sheet->format, 0, 0, 0, 255));
+  SDL_FillRect(sheet, &right, SDL_MapRGBA(sheet->format, 255, 0, 0, 255));
+  RefPtr<Texture> texture(Texture::createFromSurface(sheet, "sheet"));
+  auto stretch = [&](Rect box, Color4 tint, float u1) {
+    std::vector<Vertex> v = quad(box, tint);
+    for (Vertex& corner : v) corner.u *= u1;
+    renderer->drawTriangles(texture.get(), v.data(), static_cast<int>(v.size()), BlendMode::Alpha);
+  };
+  fill(Rect(0, 0, 32, 32), Color4{0, 0, 255, 255});
+  stretch(Rect(0, 0, 32, 32), Color4{255, 255, 255, 128}, 0.5f);  // the black half, half transparent
+  EXPECT_EQ(pixel(5, 5), (Color3{0, 0, 127}));
+  EXPECT_EQ(pixel(63, 30), (Color3{0, 0, 127})) << "no red from beside the patch";
+  EXPECT_EQ(renderer->stats().uploads, 0);
+
+  stretch(Rect(0, 0, 32, 32), Color4{255, 255, 255, 255}, 1.0f);  // black and red
+  EXPECT_EQ(renderer->stats().uploads, 1);
+  EXPECT_EQ(pixel(60, 30).r, 255);
+  renderer->beginFrame(Color4{0, 0, 0, 255});
+  stretch(Rect(0, 0, 4, 4), Color4{255, 255, 255, 255}, 0.5f);  // 4 × 4 pixels shown as 8 × 8
+  renderer->flush();
+  EXPECT_EQ(renderer->stats().uploads, 0) << "uploaded already";
+  EXPECT_EQ(renderer->stats().geometryCalls, 1);
+  EXPECT_EQ(renderer->stats().triangles, 2);
 }
 
 TEST_F(RendererTest, ScreenshotWritesTheFrameDrawnSoFar) {
