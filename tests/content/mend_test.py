@@ -10,18 +10,23 @@ import unittest
 MEND = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "content", "review", "mend.py")
 
 
-def mend(table, guesses, hand="", words=""):
-    """Runs mend.py on the given file texts; returns {(row, lang): (verdict, word)}."""
+def mend(table, guesses, hand="", words="", later=()):
+    """Runs mend.py on the given file texts (`later`: later panels' guesses); returns
+    {(row, lang): (verdict, word)}."""
     with tempfile.TemporaryDirectory() as d:
         files = {"table.csv": table, "guesses.csv": "row,en,zh_Hant,zh_Hans,ja,id\n" + guesses,
                  "hand.csv": "row,lang,word,reason\n" + hand, "words.csv": "lang,word,rows,fix,reason\n" + words}
+        for i, text in enumerate(later):
+            files[f"later{i}.csv"] = "row,en,zh_Hant,zh_Hans,ja,id\n" + text
         for name, text in files.items():
             with open(os.path.join(d, name), "w", encoding="utf-8") as f:
                 f.write(text)
         out = os.path.join(d, "record.csv")
         subprocess.run([sys.executable, MEND, "--before", os.path.join(d, "table.csv"),
                         "--guesses", os.path.join(d, "guesses.csv"), "--hand", os.path.join(d, "hand.csv"),
-                        "--words", os.path.join(d, "words.csv"), "--out", out],
+                        "--words", os.path.join(d, "words.csv"), "--out", out]
+                       + (["--later-guesses"] + [os.path.join(d, f"later{i}.csv") for i in range(len(later))]
+                          if later else []),
                        capture_output=True, text=True, check=True)
         with open(out, encoding="utf-8") as f:
             return {(int(r["row"]), r["lang"]): (r["verdict"], r["word"]) for r in csv.DictReader(f)}
@@ -66,6 +71,21 @@ class Mend(unittest.TestCase):
         record = mend(table, guesses)
         self.assertEqual(record[(1, "en")], ("pass", "DEPARTURE"))
         self.assertEqual(record[(3, "en")], ("mended", "UP"))
+
+    def test_later_panels_choose_the_word_more_namers_said_and_empty_a_word_only_one_said(self):
+        # row 3: the first panel said STATION first, two later namers BUILDING; row 5: only the
+        # first of three namers said VAN, the others nothing the table can take
+        table = TABLE + ("3,STATION,車站,车站,駅,STASIUN,emoji:1F689\n4,TENT,帳篷,帐篷,テント,TENDA,emoji:26FA\n"
+                         "5,VAN,貨車,货车,バン,MOBILBOKS,emoji:1F690\n")
+        guesses = GUESSES + ("3,STATION|BUILDING,車站,车站,駅,STASIUN\n4,TENT,帳篷,帐篷,テント,TENDA\n"
+                             "5,VAN,貨車,货车,バン,MOBILBOKS\n")
+        later = ["3,BUILDING,,,,\n5,TRUCK,,,,\n", "3,BUILDING|HOUSE,,,,\n5,TRUCK|LORRY,,,,\n"]
+        record = mend(table, guesses, later=later)
+        self.assertEqual(record[(3, "en")], ("mended", "BUILDING"))
+        self.assertEqual(record[(5, "en")], ("mended", "TRUCK"))
+        record = mend(table, guesses, words="en,TRUCK,,,another row's word\n", later=later)
+        self.assertEqual(record[(5, "en")], ("empty", ""))
+        self.assertEqual(record[(5, "zh_Hant")], ("pass", "貨車"), "one panel named it: not weak")
 
     def test_hand_emptied_fields_count_against_the_empty_budget(self):
         # 200 rows whose English words all fail and whose only guess is one word: one row takes it, the

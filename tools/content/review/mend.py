@@ -43,15 +43,16 @@ import score as sc          # noqa: E402  (normalise, readers)
 
 MG_LANGS = ["en", "zh-Hant", "zh", "ja", "id"]   # make_gallery's names of the five columns
 # cost of a guess (guess_cost): W_RANK per rank below the first and, in English and Indonesian,
-# W_LEN per letter past LEN_FREE. A later English guess wins when it is five letters shorter, a
+# W_LEN per letter past LEN_FREE. A later English guess wins when it is four letters shorter, a
 # later Indonesian guess when it is two letters shorter (Indonesian names are long): the least
 # weights that keep both languages under six letters on average
 W_RANK = 4.0
 LEN_FREE = {"en": 4, "id": 3}
-W_LEN = {"en": 1.0, "id": 2.08}
+W_LEN = {"en": 1.3, "id": 2.08}
 UNMATCHED, UNMATCHED_ACHIEVEMENT = 1000.0, 5000.0
 HAND = -1000.0   # a hand decision always gets its word
 EMPTY_BUDGET = 60
+WEAK_NAMERS = 3   # a word one namer said of this many or more is emptied while the budget lasts
 
 
 def fits(word, k):
@@ -75,15 +76,19 @@ def cldr_words(candidates, cps, k):
     return [w.split("(")[0] for w in c[MG_LANGS[k]].split(" ") if w and w != "-"] if c else []
 
 
+def panel_lists(r, lang, guesses, new):
+    """Each panel's guesses for the row's picture as it is now (the first panel's for a new
+    picture are those of its own sheet), lists of the panels that named it."""
+    first = (guesses["new"].get(r) or {}).get(lang, []) if r in new else guesses["old"][r][lang]
+    return [gs for gs in [first] + [g[r][lang] for g in guesses["later"] if r in g] if gs]
+
+
 def options(r, k, lang, before, guesses, new, hand, synonyms, candidates, fixes):
     """The panel guesses the row rests on and its candidate words {word: (cost, reason, rank of
     the guess it comes from)}."""
     latin = lang in ("en", "id")
     old = before[r][k + 1]
-    gs = (guesses["new"].get(r) or {}).get(lang, []) if r in new else guesses["old"][r][lang]
-    later = [g[r][lang] for g in guesses["later"] if r in g]
-    if later:
-        gs = sc.union_guesses([gs] + later, lang)
+    gs = sc.union_guesses(panel_lists(r, lang, guesses, new), lang)
     if (r, lang) in hand:
         word, why = hand[(r, lang)]
         return gs, ({word: (HAND, why, -1)} if word != "-" else {})
@@ -173,6 +178,21 @@ def assign_language(k, lang, before, held, guesses, new, hand, synonyms, candida
         else:
             out[r][1:4] = ["kept", old, "not among the guesses; every usable guess is another row's word and the "
                                         "empty fields are spent"]
+    # a word that only one namer said where three or more named the picture is no plain name of
+    # it: such fields are emptied while the budget lasts, the least said first
+    weak = []
+    for r, v in out.items():
+        if v[1] in ("pass", "mended", "new-picture") and r not in achievements and (r, lang) not in hand:
+            named = panel_lists(r, lang, guesses, new)
+            said = sum(1 for gs in named if sc.passes(v[0], gs, lang, synonyms))
+            if len(named) >= WEAK_NAMERS and said <= 1:
+                weak.append((said / len(named), -len(named), r, said))
+    weak.sort()
+    budget = EMPTY_BUDGET - sum(1 for v in out.values() if v[1] == "empty")
+    for _, minus_named, r, said in weak[:max(0, budget)]:
+        out[r][3] = (f"{out[r][0]} was said by {said} of {-minus_named} namers: no plain name; never drawn in "
+                     "this language")
+        out[r][:2] = ["", "empty"]
     return out
 
 
