@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include "../engine/TouchLog.h"
 #include "Application.h"
 #include "Director.h"
 #include "Engine.h"
@@ -35,18 +36,6 @@ class CountingApp : public Application {
   }
   int backgrounds = 0, foregrounds = 0;
   std::vector<std::string>* events = nullptr;  // where the handlers are written down too, when set
-};
-
-/// Records what the touch dispatcher hands it.
-struct Finger : TouchDelegate {
-  bool touchBegan(Touch* t) override {
-    events.push_back("began " + pointToIntString(t->getLocation()));
-    return true;
-  }
-  void touchMoved(Touch* t) override { events.push_back("moved " + pointToIntString(t->getLocation())); }
-  void touchEnded(Touch* t) override { events.push_back("ended " + pointToIntString(t->getLocation())); }
-  void touchCancelled(Touch*) override { events.push_back("cancelled"); }
-  std::vector<std::string> events;
 };
 
 class BackKeyLayer : public Layer {
@@ -118,7 +107,7 @@ class PlayerTest : public ::testing::Test {
   }
 
   CountingApp app;
-  Finger finger;
+  TouchLog finger;
   std::unique_ptr<SdlPlayer> player;
 };
 
@@ -240,7 +229,7 @@ TEST_F(PlayerTest, TheHeadlessRunnerGivesThePlayersOutcomeForTheSameEvents) {
 
   player.reset();
   HeadlessRunner runner;  // a fresh engine; the same launched application
-  Finger headless;
+  TouchLog headless;
   Engine::get().touch().addTargetedDelegate(&headless, 0, true);
   Engine::get().director().runWithScene(Scene::create());
   runner.step();

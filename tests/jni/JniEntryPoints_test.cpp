@@ -1,5 +1,6 @@
 // The native entry points called from Java: the rating report and the renderer's init paths.
 #include "JniEntryPoints.h"
+#include "../engine/TouchLog.h"
 
 #include <gtest/gtest.h>
 
@@ -112,18 +113,6 @@ TEST_F(JniEntryPointsTest, FirstRendererInitLaunchesAndLaterOnesOnlyRestoreTheCo
   Engine::get().notifications().removeAllObservers(&listener);
 }
 
-/// Writes down what the touch dispatcher hands it, before any of the game's receivers.
-struct Finger : TouchDelegate {
-  bool touchBegan(Touch* t) override {
-    events.push_back("began " + pointToIntString(t->getLocation()));
-    return true;
-  }
-  void touchMoved(Touch* t) override { events.push_back("moved " + pointToIntString(t->getLocation())); }
-  void touchEnded(Touch* t) override { events.push_back("ended " + pointToIntString(t->getLocation())); }
-  void touchCancelled(Touch*) override { events.push_back("cancelled"); }
-  std::vector<std::string> events;
-};
-
 TEST_F(JniEntryPointsTest, TouchesPauseAndResumeFollowTheHostRules) {
   if (Application::sharedApplication() == nullptr) surfaceCreated(640, 1136);
   // An earlier test of this process may have launched the application: the engine was reset
@@ -134,7 +123,7 @@ TEST_F(JniEntryPointsTest, TouchesPauseAndResumeFollowTheHostRules) {
   if (!Engine::get().director().getRunningScene()) Engine::get().director().runWithScene(Scene::create());
   callRenderer("onDrawFrame", "(F)V", 1.0f / 60);
   EXPECT_TRUE(Engine::get().director().getRunningScene()->isRunning()) << "the frame entered the scene";
-  Finger finger;
+  TouchLog finger;
   Engine::get().touch().addTargetedDelegate(&finger, -1000, true);
   Listener saves;
   Engine::get().notifications().addObserver(&saves, selector_object(Listener::heard), "kGBSaveGameStateNotification");

@@ -49,6 +49,17 @@ std::vector<std::string> namesIn(const std::string& folder) {
   return names;
 }
 
+// Counts the save-failed notifications posted while it lives.
+struct SaveNotices : RefCounted {
+  SaveNotices() {
+    Engine::get().notifications().addObserver(this, selector_object(SaveNotices::heard),
+                                              QZStorage::kSaveFailedNotification);
+  }
+  ~SaveNotices() override { Engine::get().notifications().removeAllObservers(this); }
+  void heard(RefCounted*) { ++count; }
+  int count = 0;
+};
+
 // ---- the fault-injection layer: one operation fails with one error ----
 
 enum class Step { None, OpenTemporary, ShortWrite, Write, Fsync, Rename, OpenSave, ReadSave };
@@ -200,21 +211,13 @@ TEST_F(StoreFaults, ABackgroundSaveLeavesTheFrameAndTheEndOfTheFrameWaitsForIt) 
   reread.load();
   EXPECT_EQ(reread.getIntegerForKey("level"), 3);
 
-  int notices = 0;
-  struct Counter : RefCounted {
-    int* count;
-    void heard(RefCounted*) { ++*count; }
-  } counter;
-  counter.count = &notices;
-  Engine::get().notifications().addObserver(&counter, selector_object(Counter::heard),
-                                            QZStorage::kSaveFailedNotification);
+  SaveNotices notices;
   inject(Step::Rename, ENOSPC);
   LogCapture log;
   EXPECT_TRUE(QZStorage::sharedManager()->save());
   Engine::get().director().mainLoop(1.0f / 60);
-  EXPECT_EQ(notices, 1) << "the failed write is announced at the end of its frame";
+  EXPECT_EQ(notices.count, 1) << "the failed write is announced at the end of its frame";
   EXPECT_TRUE(log.contains(std::strerror(ENOSPC)));
-  Engine::get().notifications().removeAllObservers(&counter);
 }
 
 // Only a missing save is a first run. One that exists but cannot be read used to count as "no
@@ -251,14 +254,7 @@ TEST_F(StoreFaults, AnUnreadableSaveIsNotAFirstRunAndIsNeverWrittenOver) {
     const std::string before =
         fs::is_regular_file(dir.storeFile()) && !fs::is_symlink(dir.storeFile()) ? readText(dir.storeFile()) : "";
     inject(c.step, c.error);
-    int notices = 0;
-    struct Counter : RefCounted {
-      int* count;
-      void heard(RefCounted*) { ++*count; }
-    } counter;
-    counter.count = &notices;
-    Engine::get().notifications().addObserver(&counter, selector_object(Counter::heard),
-                                              QZStorage::kSaveFailedNotification);
+    SaveNotices notices;
     LogCapture log;
     Player::purgeSharedPlayer();
     Player* p = Player::sharedPlayer();
@@ -269,12 +265,11 @@ TEST_F(StoreFaults, AnUnreadableSaveIsNotAFirstRunAndIsNeverWrittenOver) {
     EXPECT_TRUE(QZStorage::sharedManager()->announceRefusedSaves());
     p->totalHighScore = 20;
     EXPECT_FALSE(p->savePlayer());
-    EXPECT_EQ(notices, 2);
+    EXPECT_EQ(notices.count, 2);
     if (!before.empty()) {
       EXPECT_EQ(readText(dir.storeFile()), before) << "the real save was written over";
     }
     EXPECT_FALSE(fs::exists(dir.storeFile() + ".damaged.1")) << "an unread file is not damaged";
-    Engine::get().notifications().removeAllObservers(&counter);
     Player::purgeSharedPlayer();
   }
 }
