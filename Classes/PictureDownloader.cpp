@@ -4,6 +4,7 @@
 #include <curl/curl.h>
 #endif
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -135,6 +136,7 @@ class Worker {
 
  private:
   void run() {
+    pthread_setname_np(pthread_self(), PictureDownloader::kWorkerThreadName);
     CURL* curl = curl_easy_init();
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {

@@ -27,6 +27,8 @@ class PictureDownloader : public RefCounted {
   static constexpr int kMaxIds = 100;
   /// The picture host used when no other is set.
   static constexpr const char* kDefaultHost = "graph.facebook.com";
+  /// The name of the one thread that serves every download (as the system lists it).
+  static constexpr const char* kWorkerThreadName = "orv-download";
 
   /// The most bytes one picture may have.
   static constexpr long kMaxPictureBytes = 8L * 1024 * 1024;

@@ -153,31 +153,30 @@ TEST_F(PictureDownloaderTest, WithoutAFolderNothingIsFetched) {
   EXPECT_FALSE(fs::exists("/71.tmp"));
 }
 
-// The process's threads, without the loopback server's connection threads (a finished one may
-// still be closing while the next connection is served).
-int threadCount() {
+// The process's download threads, by the name each gives itself. (Counting every thread but the
+// loopback server's raced with a connection thread that had not named itself yet.)
+int downloadThreads() {
   int n = 0;
   for (const auto& task : fs::directory_iterator("/proc/self/task")) {
     std::ifstream comm(task.path() / "comm");
     std::string name;
     std::getline(comm, name);
-    if (name != LoopbackServer::kConnectionThreadName) ++n;
+    if (name == PictureDownloader::kWorkerThreadName) ++n;
   }
   return n;
 }
 
 // One worker serves every download: 300 replies used to leave 301 threads alive.
 TEST_F(PictureDownloaderTest, OneWorkerThreadServesEveryDownload) {
-  const int before = threadCount();
   std::vector<RefPtr<PictureDownloader>> downloads;
   int most = 0;
   for (int i = 0; i < 300; ++i) {
     downloads.push_back(start({std::to_string(9000 + i)}));
-    most = std::max(most, threadCount());
+    most = std::max(most, downloadThreads());
   }
   for (const auto& download : downloads) ASSERT_TRUE(finish(download));
-  // The worker (the loopback server's connection threads are not counted).
-  EXPECT_LE(most, before + 2);
+  most = std::max(most, downloadThreads());
+  EXPECT_EQ(most, 1);
   EXPECT_EQ(filesInDir().size(), 300u);
 }
 
