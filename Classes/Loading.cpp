@@ -1,5 +1,8 @@
 #include "Loading.h"
 
+#include <string>
+#include <vector>
+
 #include "ActionInstant.h"
 #include "ActionInterval.h"
 #include "Autoreleased.h"
