@@ -8,13 +8,13 @@
 #include <utility>
 #include <vector>
 
+#include "../engine/QuietRenderer.h"
 #include "AudioEngine.h"
 #include "Engine.h"
 #include "Loading.h"
 #include "MainMenu.h"
 #include "QZCSVFileReader.h"
 #include "QZProgressBar.h"
-#include "Renderer.h"
 #include "ScreenTestSupport.h"
 #include "Texture.h"
 #include "TextureCache.h"
@@ -74,16 +74,9 @@ TEST_F(LoadingScene, TheSheetsOfTheScreensToComeAreReadyBeforeTheirFirstFrame) {
 }
 
 // Keeps, frame by frame, the textures handed over ahead of their first draw.
-class PreparingRenderer final : public Renderer {
+class PreparingRenderer final : public QuietRenderer {
  public:
   void beginFrame(Color4) override { ++frame; }
-  void drawTriangles(const Texture*, const Vertex*, int, BlendMode) override {}
-  void pushScissor(const Rect&) override {}
-  void popScissor() override {}
-  void endFrame() override {}
-  void textureReleased(const Texture*) override {}
-  void reloadAllTextures() override {}
-  bool presentsPixels() const override { return false; }
   void prepareTexture(const Texture* texture) override { prepared.emplace_back(texture->key(), frame); }
 
   int frame = 0;

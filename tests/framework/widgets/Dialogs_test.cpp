@@ -8,6 +8,7 @@
 #include <cmath>
 #include <memory>
 
+#include "../../engine/QuietRenderer.h"
 #include "Engine.h"
 #include "KeypadDispatcher.h"
 #include "LabelTTF.h"
@@ -20,7 +21,6 @@
 #include "QZDialog.h"
 #include "QZLabelTTF.h"
 #include "QZMenu.h"
-#include "Renderer.h"
 #include "StringObject.h"
 #include "TouchDispatcher.h"
 #include "WidgetTestSupport.h"
@@ -265,7 +265,7 @@ TEST_F(Dialogs, AYesNoDialogReportsOnlyItsFirstButton) {
 }
 
 /// A renderer that keeps the box round the untextured triangles of the focus ring's light colour.
-class FocusRingRecorder final : public Renderer {
+class FocusRingRecorder final : public QuietRenderer {
  public:
   static FocusRingRecorder& install() {
     auto owned = std::make_unique<FocusRingRecorder>();
@@ -278,12 +278,6 @@ class FocusRingRecorder final : public Renderer {
     for (int i = 0; !texture && i < count; ++i)
       if (v[i].color.r == 255 && v[i].color.g == 214 && v[i].color.b == 64) points.emplace_back(v[i].x, v[i].y);
   }
-  void pushScissor(const Rect&) override {}
-  void popScissor() override {}
-  void endFrame() override {}
-  void textureReleased(const Texture*) override {}
-  void reloadAllTextures() override {}
-  bool presentsPixels() const override { return false; }
   /// The ring's box on screen: {left, bottom, right, top}.
   std::array<float, 4> box() const {
     std::array<float, 4> b{1e9f, 1e9f, -1e9f, -1e9f};

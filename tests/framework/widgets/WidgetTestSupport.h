@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../../engine/QuietRenderer.h"
 #include "AudioEngine.h"
 #include "AutoreleasePool.h"
 #include "Director.h"
@@ -23,12 +24,11 @@
 #include "QZMath.h"
 #include "QZUtil.h"
 #include "RefPtr.h"
-#include "Renderer.h"
 #include "Scene.h"
 #include "StringObject.h"
 
 /// A renderer that keeps the scissor boxes pushed while drawing (and nothing else).
-class ScissorRecorder final : public Renderer {
+class ScissorRecorder final : public QuietRenderer {
  public:
   static ScissorRecorder& install() {
     auto owned = std::make_unique<ScissorRecorder>();
@@ -37,13 +37,7 @@ class ScissorRecorder final : public Renderer {
     return self;
   }
   void beginFrame(Color4) override { boxes.clear(); }
-  void drawTriangles(const Texture*, const Vertex*, int, BlendMode) override {}
   void pushScissor(const Rect& box) override { boxes.push_back(box); }
-  void popScissor() override {}
-  void endFrame() override {}
-  void textureReleased(const Texture*) override {}
-  void reloadAllTextures() override {}
-  bool presentsPixels() const override { return false; }
   std::vector<Rect> boxes;  ///< this frame's boxes, in design points
 };
 
