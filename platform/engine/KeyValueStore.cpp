@@ -308,7 +308,7 @@ bool KeyValueStore::flushInBackground() {
   return flush();
 #else
   if (path_.empty()) return true;
-  if (writesRefused()) return flush();  // logs and refuses as flush does
+  if (writesRefused()) return false;
   std::lock_guard<std::mutex> lock(writerMutex_);
   waiting_ = values_;
   if (!writer_.joinable()) writer_ = std::thread(&KeyValueStore::runWriter, this);
@@ -330,10 +330,10 @@ bool KeyValueStore::finishBackgroundWrites() {
   return !failed;
 }
 
+// The writer writes a copy still waiting before it ends.
 KeyValueStore::~KeyValueStore() {
   {
-    std::unique_lock<std::mutex> lock(writerMutex_);
-    writerIdle_.wait(lock, [this] { return !waiting_ && !writing_; });
+    std::lock_guard<std::mutex> lock(writerMutex_);
     stopping_ = true;
   }
   writerWake_.notify_one();
