@@ -7,6 +7,8 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <type_traits>
+#include <variant>
 
 #include "FuzzSupport.h"
 #include "KeyValueStore.h"
@@ -20,6 +22,23 @@ bool sameValue(const KeyValueStore::Value& a, const KeyValueStore::Value& b) {
   }
   return a == b;
 }
+
+// Stores the value with the setter of its type.
+void put(KeyValueStore& store, const std::string& key, const KeyValueStore::Value& value) {
+  std::visit(
+      [&](const auto& v) {
+        using T = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<T, bool>)
+          store.setBoolForKey(key, v);
+        else if constexpr (std::is_same_v<T, int>)
+          store.setIntegerForKey(key, v);
+        else if constexpr (std::is_same_v<T, float>)
+          store.setFloatForKey(key, v);
+        else
+          store.setStringForKey(key, v);
+      },
+      value);
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -31,19 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Every getter answers for every stored type.
     KeyValueStore typed;
     for (const auto& [key, value] : values) {
-      std::visit(
-          [&, k = key](const auto& v) {
-            using T = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<T, bool>)
-              typed.setBoolForKey(k, v);
-            else if constexpr (std::is_same_v<T, int>)
-              typed.setIntegerForKey(k, v);
-            else if constexpr (std::is_same_v<T, float>)
-              typed.setFloatForKey(k, v);
-            else
-              typed.setStringForKey(k, v);
-          },
-          value);
+      put(typed, key, value);
       (void)typed.getBoolForKey(key);
       (void)typed.getIntegerForKey(key);
       (void)typed.getFloatForKey(key);
@@ -54,19 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string path = std::string(std::getenv("ORVELLE_DATA_DIR")) + "/fuzz-store.json";
   KeyValueStore out(path);
   for (const auto& [key, value] : values) {
-    std::visit(
-        [&, k = key](const auto& v) {
-          using T = std::decay_t<decltype(v)>;
-          if constexpr (std::is_same_v<T, bool>)
-            out.setBoolForKey(k, v);
-          else if constexpr (std::is_same_v<T, int>)
-            out.setIntegerForKey(k, v);
-          else if constexpr (std::is_same_v<T, float>)
-            out.setFloatForKey(k, v);
-          else
-            out.setStringForKey(k, v);
-        },
-        value);
+    put(out, key, value);
   }
   if (!out.flush()) fuzz::fail("flush of parsed values failed");
   std::ifstream in(path, std::ios::binary);

@@ -33,54 +33,45 @@ class Passes(unittest.TestCase):
                 self.assertEqual(sc.passes(word, guesses, lang, synonyms), expected)
 
 
+def run_score(table, guesses, *options):
+    """Runs score.py on the given table text and guesses text (after the header line)."""
+    with tempfile.TemporaryDirectory() as d:
+        files = {"gallery.csv": table, "guesses.csv": "row,en,zh_Hant,zh_Hans,ja,id\n" + guesses}
+        for name, text in files.items():
+            with open(os.path.join(d, name), "w", encoding="utf-8") as f:
+                f.write(text)
+        return subprocess.run([sys.executable, SCORE, os.path.join(d, "guesses.csv"),
+                               "--table", os.path.join(d, "gallery.csv"), *options], capture_output=True, text=True)
+
+
 class Rates(unittest.TestCase):
     def test_prints_the_pass_rate_per_language_leaving_empty_words_out(self):
-        with tempfile.TemporaryDirectory() as d:
-            table = os.path.join(d, "gallery.csv")
-            with open(table, "w", encoding="utf-8") as f:
-                f.write("0,CAT,貓,猫,ネコ,KUCING,emoji:1F408\n"
+        run = run_score("0,CAT,貓,猫,ネコ,KUCING,emoji:1F408\n"
                         "1,DOGFACE,狗,狗,イヌ,,emoji:1F436\n"
-                        "2,BUS,公車,公交车,バス,BUS,emoji:1F68C\n")
-            guesses = os.path.join(d, "guesses.csv")
-            with open(guesses, "w", encoding="utf-8") as f:
-                f.write("row,en,zh_Hant,zh_Hans,ja,id\n"
+                        "2,BUS,公車,公交车,バス,BUS,emoji:1F68C\n",
                         "0,CAT|KITTY,貓,猫,猫|ねこ,KUCING\n"
                         "1,DOG|PUPPY,狗,狗,犬,ANJING\n"
-                        "2,?,公車,公交车,バス,BIS\n")
-            out = subprocess.run([sys.executable, SCORE, guesses, "--table", table, "--fails"],
-                                 capture_output=True, text=True, check=True).stdout
-            self.assertIn("en       pass  33.3 %  (1/3, 0 empty)", out)
-            self.assertIn("ja       pass 100.0 %  (3/3, 0 empty)", out)
-            self.assertIn("id       pass  50.0 %  (1/2, 1 empty)", out)
-            self.assertIn("1: DOGFACE  <- DOG|PUPPY", out)
-            self.assertIn("2: BUS  <- ?", out)
+                        "2,?,公車,公交车,バス,BIS\n", "--fails")
+        self.assertEqual(run.returncode, 0, run.stderr)
+        out = run.stdout
+        self.assertIn("en       pass  33.3 %  (1/3, 0 empty)", out)
+        self.assertIn("ja       pass 100.0 %  (3/3, 0 empty)", out)
+        self.assertIn("id       pass  50.0 %  (1/2, 1 empty)", out)
+        self.assertIn("1: DOGFACE  <- DOG|PUPPY", out)
+        self.assertIn("2: BUS  <- ?", out)
 
     def test_first_counts_only_the_first_guess(self):
-        with tempfile.TemporaryDirectory() as d:
-            table = os.path.join(d, "gallery.csv")
-            with open(table, "w", encoding="utf-8") as f:
-                f.write("0,KITTY,貓,猫,ネコ,KUCING,emoji:1F408\n")
-            guesses = os.path.join(d, "guesses.csv")
-            with open(guesses, "w", encoding="utf-8") as f:
-                f.write("row,en,zh_Hant,zh_Hans,ja,id\n0,CAT|KITTY,貓,猫,猫|ねこ,KUCING\n")
-            run = [sys.executable, SCORE, guesses, "--table", table]
-            self.assertIn("en       pass 100.0 %", subprocess.run(run, capture_output=True, text=True).stdout)
-            first = subprocess.run(run + ["--first"], capture_output=True, text=True).stdout
-            self.assertIn("en       pass   0.0 %  (0/1, 0 empty)", first)
-            self.assertIn("ja       pass 100.0 %", first)   # ネコ is the first guess 猫 in kana
+        table = "0,KITTY,貓,猫,ネコ,KUCING,emoji:1F408\n"
+        guesses = "0,CAT|KITTY,貓,猫,猫|ねこ,KUCING\n"
+        self.assertIn("en       pass 100.0 %", run_score(table, guesses).stdout)
+        first = run_score(table, guesses, "--first").stdout
+        self.assertIn("en       pass   0.0 %  (0/1, 0 empty)", first)
+        self.assertIn("ja       pass 100.0 %", first)   # ネコ is the first guess 猫 in kana
 
     def test_refuses_guesses_for_rows_past_the_table(self):
-        with tempfile.TemporaryDirectory() as d:
-            table = os.path.join(d, "gallery.csv")
-            with open(table, "w", encoding="utf-8") as f:
-                f.write("0,CAT,貓,猫,ネコ,KUCING,emoji:1F408\n")
-            guesses = os.path.join(d, "guesses.csv")
-            with open(guesses, "w", encoding="utf-8") as f:
-                f.write("row,en,zh_Hant,zh_Hans,ja,id\n5,CAT,貓,猫,ネコ,KUCING\n")
-            run = subprocess.run([sys.executable, SCORE, guesses, "--table", table], capture_output=True, text=True)
-            self.assertNotEqual(run.returncode, 0)
-            self.assertIn("past the table", run.stderr)
-
+        run = run_score("0,CAT,貓,猫,ネコ,KUCING,emoji:1F408\n", "5,CAT,貓,猫,ネコ,KUCING\n")
+        self.assertNotEqual(run.returncode, 0)
+        self.assertIn("past the table", run.stderr)
 
 if __name__ == "__main__":
     unittest.main()

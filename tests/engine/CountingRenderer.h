@@ -2,8 +2,7 @@
 // A renderer for tests that keeps every call: textured triangle batches and scissor boxes.
 #include <vector>
 
-#include "Engine.h"
-#include "Renderer.h"
+#include "QuietRenderer.h"
 
 class CountingRenderer final : public Renderer {
  public:
@@ -14,12 +13,7 @@ class CountingRenderer final : public Renderer {
   };
 
   /// Installs a fresh counting renderer in the engine and returns it (the engine owns it).
-  static CountingRenderer& install() {
-    auto owned = std::make_unique<CountingRenderer>();
-    CountingRenderer& self = *owned;
-    Engine::get().setRenderer(std::move(owned));
-    return self;
-  }
+  static CountingRenderer& install() { return installRenderer<CountingRenderer>(); }
 
   void beginFrame(Color4) override {
     ++frames;

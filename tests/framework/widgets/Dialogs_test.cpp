@@ -267,12 +267,7 @@ TEST_F(Dialogs, AYesNoDialogReportsOnlyItsFirstButton) {
 /// A renderer that keeps the box round the untextured triangles of the focus ring's light colour.
 class FocusRingRecorder final : public QuietRenderer {
  public:
-  static FocusRingRecorder& install() {
-    auto owned = std::make_unique<FocusRingRecorder>();
-    FocusRingRecorder& self = *owned;
-    Engine::get().setRenderer(std::move(owned));
-    return self;
-  }
+  static FocusRingRecorder& install() { return installRenderer<FocusRingRecorder>(); }
   void beginFrame(Color4) override { points.clear(); }
   void drawTriangles(const Texture* texture, const Vertex* v, int count, BlendMode) override {
     for (int i = 0; !texture && i < count; ++i)

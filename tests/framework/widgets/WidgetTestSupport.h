@@ -30,12 +30,7 @@
 /// A renderer that keeps the scissor boxes pushed while drawing (and nothing else).
 class ScissorRecorder final : public QuietRenderer {
  public:
-  static ScissorRecorder& install() {
-    auto owned = std::make_unique<ScissorRecorder>();
-    ScissorRecorder& self = *owned;
-    Engine::get().setRenderer(std::move(owned));
-    return self;
-  }
+  static ScissorRecorder& install() { return installRenderer<ScissorRecorder>(); }
   void beginFrame(Color4) override { boxes.clear(); }
   void pushScissor(const Rect& box) override { boxes.push_back(box); }
   std::vector<Rect> boxes;  ///< this frame's boxes, in design points
