@@ -41,12 +41,17 @@ GUESSES = ("0,BOAT|SHIP,船|輪船,船|轮船,船|ふね,KAPAL|KAPAL LAUT\n"
 
 
 class Mend(unittest.TestCase):
-    def test_the_first_guess_wins_over_a_word_the_panel_said_later(self):
+    def test_the_word_more_namers_said_wins_and_a_row_keeps_a_word_said_as_often(self):
+        # one namer: SHIP and BOAT are said as often, so row 0 keeps SHIP; KAPAL is shorter than
+        # KAPALLAUT, and PLANE than DEPARTURE
         record = mend(TABLE, GUESSES)
-        self.assertEqual(record[(0, "en")], ("mended", "BOAT"))
+        self.assertEqual(record[(0, "en")], ("pass", "SHIP"))
         self.assertEqual(record[(0, "id")], ("mended", "KAPAL"))
         self.assertEqual(record[(0, "zh_Hant")], ("pass", "船"))
         self.assertEqual(record[(1, "en")], ("mended", "PLANE"))
+        # two more namers say BOAT and not SHIP: BOAT wins
+        record = mend(TABLE, GUESSES, later=["0,BOAT,,,,\n", "0,BOAT|RAFT,,,,\n"])
+        self.assertEqual(record[(0, "en")], ("mended", "BOAT"))
 
     def test_words_list_rejects_on_its_rows_and_respells(self):
         words = ("id,PERGOSOTAN,,PEROSOTAN,misspelt\n"

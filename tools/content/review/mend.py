@@ -10,17 +10,19 @@ Usage: mend.py --before TABLE.csv --guesses GUESSES.csv [--new-guesses GUESSES.c
 --guesses       the panel's guesses for those rows
 --new-pictures  rows given a new picture: "row,codepoints,name" (panel1/new-picture-sources.csv)
 --new-guesses   the panel's guesses for the new pictures
---held          the table before this pass (default: --before): a row an achievement names keeps
-                the word it holds there unless a guess the panels said as early takes its place
+--held          the table before this pass (default: --before): every row prefers the word it holds
+                there (W_KEEP), and a row an achievement names keeps it unless a guess the panels
+                said as early takes its place
 --later-guesses later panels' guesses for the pictures as they are now (one file per reviewer or
                 per panel); a row's guesses are the union of all panels, the words more panels
                 said first (score.union_guesses)
 --hand          hand decisions "row,lang,word,reason" (panel1/hand.csv); the word "-" empties the field
 
 Per language, the words are assigned to rows at the least total cost, no word twice (Japanese
-compared by reading): every word is a panel guess, the first preferred: W_RANK per rank below the
-first, and in English and Indonesian W_LEN per letter past LEN_FREE, so a later guess wins only
-when it is much shorter (the row's own word only breaks a tie). --words (words.csv) lists words
+compared by reading): every word is a panel guess; its cost is the chance that two fresh namers
+both miss it (from the share of the row's namers who said it), times K_MISS, plus W_LEN per letter
+past LEN_FREE in English and Indonesian and W_RANK per rank below the first (the row's own word
+only breaks a tie). --words (words.csv) lists words
 never taken, for every row or for some rows (a colour word for a heart, an event for a plane, an
 abbreviation, a vague word), and spellings put right (PERGOSOTAN -> PEROSOTAN); a new picture
 takes its own panel's guesses, or its CLDR name when it has none. A row left without a word costs
@@ -42,13 +44,16 @@ import make_gallery as mg   # noqa: E402  (clean, svg_key, the candidate words)
 import score as sc          # noqa: E402  (normalise, readers)
 
 MG_LANGS = ["en", "zh-Hant", "zh", "ja", "id"]   # make_gallery's names of the five columns
-# cost of a guess (guess_cost): W_RANK per rank below the first and, in English and Indonesian,
-# W_LEN per letter past LEN_FREE. A later English guess wins when it is four letters shorter, a
-# later Indonesian guess when it is two letters shorter (Indonesian names are long): the least
-# weights that keep both languages under six letters on average
-W_RANK = 4.0
+# cost of a word (word_cost): K_MISS times the chance that neither of two fresh namers says it,
+# p being the share of the row's namers who said it (smoothed by MISS_PRIOR); W_LEN per letter
+# past LEN_FREE in English and Indonesian (the least weights that keep both languages under six
+# letters on average); W_RANK per rank below the first, which orders words said as often
+K_MISS = 40.0
+MISS_PRIOR = (0.25, 0.5)
+W_RANK = 0.5
+W_KEEP = 1.0   # taken off the cost of the word a row holds: words said as often do not trade places
 LEN_FREE = {"en": 4, "id": 3}
-W_LEN = {"en": 1.3, "id": 2.08}
+W_LEN = {"en": 0.6, "id": 2.2}
 UNMATCHED, UNMATCHED_ACHIEVEMENT = 1000.0, 5000.0
 HAND = -1000.0   # a hand decision always gets its word
 EMPTY_BUDGET = 60
@@ -59,9 +64,12 @@ def fits(word, k):
     return bool(word) and mg.clean(word, MG_LANGS[k]) == word
 
 
-def guess_cost(word, rank, lang):
-    """A guess's cost: W_RANK per rank below the first, and W_LEN per letter past LEN_FREE."""
-    return W_RANK * rank + W_LEN.get(lang, 0.0) * max(0, len(word) - LEN_FREE.get(lang, 0))
+def word_cost(word, rank, said, named, lang):
+    """A word's cost on a row where `said` of `named` namers said it, `rank` its place in the
+    row's guesses."""
+    p = (said + MISS_PRIOR[0]) / (named + MISS_PRIOR[1])
+    return (K_MISS * (1 - p) ** 2 + W_RANK * rank
+            + W_LEN.get(lang, 0.0) * max(0, len(word) - LEN_FREE.get(lang, 0)))
 
 
 def fix_of(r, word, lang, fixes):
@@ -83,7 +91,7 @@ def panel_lists(r, lang, guesses, new):
     return [gs for gs in [first] + [g[r][lang] for g in guesses["later"] if r in g] if gs]
 
 
-def options(r, k, lang, before, guesses, new, hand, synonyms, candidates, fixes):
+def options(r, k, lang, before, held, guesses, new, hand, synonyms, candidates, fixes):
     """The panel guesses the row rests on and its candidate words {word: (cost, reason, rank of
     the guess it comes from)}."""
     latin = lang in ("en", "id")
@@ -93,9 +101,18 @@ def options(r, k, lang, before, guesses, new, hand, synonyms, candidates, fixes)
         word, why = hand[(r, lang)]
         return gs, ({word: (HAND, why, -1)} if word != "-" else {})
     out = {}
+    named = panel_lists(r, lang, guesses, new)
+
+    holds = sc.normalise(held[r][k + 1], lang)
+
+    def cost(word, rank, spoken=None):
+        """`spoken`: the guess as the panel spelt it, when the word is its respelling"""
+        said = sum(1 for g in named if sc.passes(spoken or word, g, lang, synonyms))
+        keep = W_KEEP if holds and sc.normalise(word, lang) == holds else 0.0
+        return word_cost(word, rank, said, len(named), lang) - keep
     rank = next((i for i, g in enumerate(gs) if sc.passes(old, [g], lang, synonyms)), None)
     if r not in new and rank is not None and not fix_of(r, old, lang, fixes):   # a respelt word is its fix
-        out[old] = (guess_cost(old, rank, lang) - 0.1, "matches the panel's guess %d" % (rank + 1), rank)
+        out[old] = (cost(old, rank) - 0.1, "matches the panel's guess %d" % (rank + 1), rank)
     for i, guess in enumerate(gs):
         w = sc.normalise(guess, lang) if latin else guess.strip()
         fix = fix_of(r, w, lang, fixes)
@@ -110,7 +127,7 @@ def options(r, k, lang, before, guesses, new, hand, synonyms, candidates, fixes)
                    if old not in out else f"the panel's guess {i + 1} (was guess {rank + 1})")
             if fix:
                 why += f" spelt {w} ({fix[1]})"
-            out[w] = (guess_cost(w, i, lang), why, i)
+            out[w] = (cost(w, i, guess), why, i)
     if r in new and not out:
         for w in cldr_words(candidates, new[r][0], k):
             if fits(w, k):
@@ -121,7 +138,7 @@ def options(r, k, lang, before, guesses, new, hand, synonyms, candidates, fixes)
 
 def assign_language(k, lang, before, held, guesses, new, hand, synonyms, candidates, fixes, achievements):
     n = len(before)
-    opts = {r: options(r, k, lang, before, guesses, new, hand, synonyms, candidates, fixes) for r in range(n)}
+    opts = {r: options(r, k, lang, before, held, guesses, new, hand, synonyms, candidates, fixes) for r in range(n)}
     key = {w: sc.normalise(w, lang) for r in opts for w in opts[r][1]}
     words = sorted(set(key.values()))
     col = {w: i for i, w in enumerate(words)}
