@@ -6,6 +6,7 @@
 #include "Achievement.h"
 #include "ActionInterval.h"
 #include "Autoreleased.h"
+#include "CachedNode.h"
 #include "Director.h"
 #include "Engine.h"
 #include "FSM.h"
@@ -178,7 +179,7 @@ void GameBoard::fsmLoadTilesFromSaveOnEnter() {
   gallery_->loadPictures();
   generateBlocksFromBoardLetter();
   updateProgressLabel();
-  Selection::loadAnchorList(params_->lettersNode, isLightScheme());
+  Selection::loadAnchorList(foundMarks_, isLightScheme());
   player_->setLevelBoardString("");
   fsm_->changeState("fsmShowBoard");
 }

@@ -19,6 +19,7 @@
 #include "LayerNoAd.h"
 #include "RefPtr.h"
 
+class CachedNode;
 class Gallery;
 class GameParams;
 class LabelTTF;
@@ -180,6 +181,8 @@ class GameBoard : public LayerNoAd {
   Point getTouchEnd() const { return touchEnd_; }
   Point getPendingTap() const { return pendingTap_; }
   Selection* getCurrentSelection() const { return currentSelection_; }
+  /// The node of the found words' marks (in the letters node); null before the first board.
+  CachedNode* getFoundMarks() const { return foundMarks_; }
   bool isActive() const { return isActive_; }
   bool isBackKeyDialogShown() const { return backKeyDialogShown_; }
   /// Where a finger touches the centre of a tile (running-screen design point).
@@ -221,6 +224,9 @@ class GameBoard : public LayerNoAd {
   Point pendingTap_{-1, -1};
   Selection* currentSelection_ = nullptr;  // not retained: a child of the letters node
   Selection* cursor_ = nullptr;            // the keyboard cursor's mark, a child of the letters node
+  // Not retained: a child of the letters node. The found words' marks change only when a word is
+  // found or the scheme switches, so they are drawn together through one image.
+  CachedNode* foundMarks_ = nullptr;
   Point cursorTile_{-1, -1};
   bool touchActive_ = false;
   BoardModel board_;                    // the letters, usage counts and the board's size

@@ -8,6 +8,7 @@
 #include "ActionEase.h"
 #include "ActionInstant.h"
 #include "ActionInterval.h"
+#include "CachedNode.h"
 #include "Gallery.h"
 #include "GameBoard.h"
 #include "GameParams.h"
@@ -153,9 +154,9 @@ void GameBoard::changeColorProfile() {
   for (const char* name : {"score", "menu", "level"})
     if (LevelSprite* label = getLoader() ? getLoader()->spriteWithUniqueName(name) : nullptr)
       label->setColor(currentColor());
-  if (params_->lettersNode)
-    for (Node* child : params_->lettersNode->getChildren())
-      if (auto* mark = dynamic_cast<Selection*>(child); mark && mark->isFound()) mark->setFoundScheme(light);
+  if (foundMarks_)
+    for (Node* child : foundMarks_->getChildren())
+      if (auto* mark = dynamic_cast<Selection*>(child)) mark->setFoundScheme(light);
 }
 
 void GameBoard::changeLetterColor() {
@@ -182,6 +183,7 @@ void GameBoard::setupLayoutForLevel() {
   }
   resetTileLabels();
   cursor_ = nullptr;  // went with the old board node
+  foundMarks_ = nullptr;
   cursorTile_ = Point(-1, -1);
   boardNode_ = Node::create();
   boardNode_->setPosition(util->_QZccp(params_->boardOrigin) + util->_QZdistWH(320, 100));
@@ -196,6 +198,8 @@ void GameBoard::setupLayoutForLevel() {
   Node* letters = Node::create();
   boardNode_->addChild(letters);
   params_->lettersNode = letters;
+  foundMarks_ = CachedNode::create();
+  letters->addChild(foundMarks_, Selection::kFoundZOrder);
 }
 
 void GameBoard::generateBlocksFromBoardLetter() {

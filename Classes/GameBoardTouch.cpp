@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "Achievement.h"
+#include "CachedNode.h"
 #include "Engine.h"
 #include "FSM.h"
 #include "Gallery.h"
@@ -260,13 +261,14 @@ void GameBoard::touchFromPos(Point a, Point b) {
 
 void GameBoard::spellCorrect(int pictureId, Point a, Point b) {
   QZMusicBox::sharedEngine()->playEffect("yes.mp3");
-  if (!currentSelection_ && params_->lettersNode) {
-    // Every found word keeps its mark (and its place in the anchor list).
-    currentSelection_ = Selection::create();
-    if (currentSelection_) params_->lettersNode->addChild(currentSelection_, Selection::kLiveZOrder);
-  }
-  if (currentSelection_) currentSelection_->anchorFromPos(positionOfTileAt(a), positionOfTileAt(b), isLightScheme());
+  // Every found word keeps its mark (and its place in the anchor list) with the other found marks;
+  // the live mark goes.
+  if (currentSelection_) currentSelection_->removeFromParentAndCleanup(true);
   currentSelection_ = nullptr;
+  if (Selection* mark = Selection::create()) {
+    if (foundMarks_) foundMarks_->addChild(mark, Selection::kFoundZOrder);
+    mark->anchorFromPos(positionOfTileAt(a), positionOfTileAt(b), isLightScheme());
+  }
   scoreUpdateOnLettersFromPos(a, b);
   changeLetterColor();
   showEffectOnLettersFromPos(a, b);

@@ -4,7 +4,9 @@
 //
 // A mark is three sprites of the sheet "gp": a start cap, a bar stretched between the two ends
 // and an end cap, all children of the Selection node, which lives in the board's letters node
-// (positions are in that node's space). Found-word marks are also recorded in one process-wide
+// (positions are in that node's space): the live mark and the keyboard cursor directly, the found
+// marks in the board's node of found marks there (a CachedNode at kFoundZOrder in the same
+// space), which draws them through one image. Found-word marks are also recorded in one process-wide
 // anchor list (start and end of each word, "{%f,%f}" texts), which a game in progress saves as
 // "%03d,%03d" tokens joined by "~".
 #include <string>

@@ -6,6 +6,7 @@
 #include "Color.h"
 #include "Geometry.h"
 
+class DrawList;
 class Texture;
 
 /// One corner of a textured triangle: position in design points, colour with alpha, texture
@@ -39,6 +40,13 @@ class Renderer {
   virtual void prepareTexture(const Texture*) {}
   /// False when nothing drawn is ever shown (nodes then skip making pixels, e.g. rendering text).
   virtual bool presentsPixels() const { return true; }
+  /// Shows what the list draws through an image the renderer keeps for the owner (one per owner):
+  /// the image is drawn again from the list when `changed` is true or when the renderer has none
+  /// that fits (first use, lost context, another frame size). False when this renderer keeps no
+  /// images: nothing is drawn, and the caller draws the list itself.
+  virtual bool drawImage(const void* /*owner*/, const DrawList& /*list*/, bool /*changed*/) { return false; }
+  /// Forgets the owner's image (the owner is being destroyed).
+  virtual void imageReleased(const void* /*owner*/) {}
 };
 
 /// Draws nothing: the headless backend.

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "DrawList.h"
 #include "GLView.h"
 #include "Log.h"
 #include "Texture.h"
@@ -32,6 +33,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, const GLView& view) : renderer_
 
 SdlRenderer::~SdlRenderer() {
   for (auto& entry : uploaded_) SDL_DestroyTexture(entry.second.texture);
+  for (auto& entry : images_) SDL_DestroyTexture(entry.second.texture);
 }
 
 void SdlRenderer::beginFrame(Color4 clear) {
@@ -105,7 +107,7 @@ void SdlRenderer::drawTriangles(const Texture* texture, const Vertex* vertices, 
   SDL_Vertex* out = batch_.data() + start;
   for (int i = 0; i < count; ++i) {
     const Vertex& v = vertices[i];
-    out[i].position = SDL_FPoint{v.x * sx, height - v.y * sy};
+    out[i].position = SDL_FPoint{v.x * sx - origin_.x, height - v.y * sy - origin_.y};
     out[i].color = SDL_Color{v.color.r, v.color.g, v.color.b, v.color.a};
     out[i].tex_coord = SDL_FPoint{v.u, v.v};
   }
@@ -246,8 +248,118 @@ void SdlRenderer::endFrame() {
   if (finish_) finish_();
 }
 
+bool SdlRenderer::drawImage(const void* owner, const DrawList& list, bool changed) {
+  if (imagesFailed_) return false;
+  if (!clips_.empty() && (clips_.back().w <= 0 || clips_.back().h <= 0)) return true;  // clipped away
+  const float sx = view_.scaleX();
+  const float sy = view_.scaleY();
+  const Size frame = view_.getFrameSize();
+  float left = frame.width, right = 0, top = frame.height, bottom = 0;
+  for (const Vertex& v : list.vertices()) {
+    left = std::min(left, v.x * sx), right = std::max(right, v.x * sx);
+    top = std::min(top, frame.height - v.y * sy), bottom = std::max(bottom, frame.height - v.y * sy);
+  }
+  // The whole pixels the triangles touch, on the frame.
+  const int x0 = std::max(0, static_cast<int>(std::floor(left)));
+  const int y0 = std::max(0, static_cast<int>(std::floor(top)));
+  const int x1 = std::min(static_cast<int>(frame.width), static_cast<int>(std::ceil(right)));
+  const int y1 = std::min(static_cast<int>(frame.height), static_cast<int>(std::ceil(bottom)));
+  if (x1 <= x0 || y1 <= y0) return true;  // nothing on the frame
+  const SDL_Rect box{x0, y0, x1 - x0, y1 - y0};
+  flush();
+  Image& image = images_[owner];
+  const bool fits = image.texture && SDL_RectEquals(&image.box, &box) && image.scaleX == sx && image.scaleY == sy &&
+                    image.height == frame.height;
+  if ((changed || !fits) && !renderImage(image, list, box)) {
+    SDL_DestroyTexture(image.texture);
+    images_.erase(owner);
+    return false;
+  }
+  const auto l = static_cast<float>(box.x), t = static_cast<float>(box.y);
+  const auto r = static_cast<float>(box.x + box.w), b = static_cast<float>(box.y + box.h);
+  const SDL_Color white{255, 255, 255, 255};
+  const SDL_Vertex quad[6] = {{{l, t}, white, {0, 0}}, {{r, t}, white, {1, 0}}, {{r, b}, white, {1, 1}},
+                              {{l, t}, white, {0, 0}}, {{r, b}, white, {1, 1}}, {{l, b}, white, {0, 1}}};
+  if (SDL_RenderGeometry(renderer_, image.texture, quad, 6, nullptr, 0) != 0)
+    logMessage(LogLevel::Error, "sdl", "drawing an image failed: %s", SDL_GetError());
+  ++stats_.geometryCalls;
+  stats_.triangles += 2;
+  return true;
+}
+
+bool SdlRenderer::renderImage(Image& image, const DrawList& list, const SDL_Rect& box) {
+  auto giveUp = [&](const char* what) {
+    logMessage(LogLevel::Error, "sdl", "cannot %s an image of %d x %d pixels (%s); cached nodes draw directly", what,
+               box.w, box.h, SDL_GetError());
+    imagesFailed_ = true;
+    return false;
+  };
+  if (!image.texture || image.box.w != box.w || image.box.h != box.h) {
+    SDL_DestroyTexture(image.texture);
+    image.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, box.w, box.h);
+    if (!image.texture) return giveUp("make");
+    SDL_SetTextureScaleMode(image.texture, SDL_ScaleModeNearest);
+  }
+  if (SDL_SetRenderTarget(renderer_, image.texture) != 0) return giveUp("draw into");
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+  SDL_RenderClear(renderer_);
+  // The image is drawn whole; the frame's scissor box applies where it is shown.
+  std::vector<SDL_Rect> frameClips;
+  frameClips.swap(clips_);
+  origin_ = SDL_FPoint{static_cast<float>(box.x), static_cast<float>(box.y)};
+  list.drawWith(*this);
+  flush();
+  origin_ = SDL_FPoint{0, 0};
+  clips_.swap(frameClips);
+  const bool premultiplied = sdlBlend(BlendMode::Premultiplied) != SDL_BLENDMODE_BLEND;
+  image.box = box;
+  if (!premultiplied) unpremultiply(image);
+  SDL_SetRenderTarget(renderer_, nullptr);
+  applyClip();
+  SDL_SetTextureBlendMode(image.texture, premultiplied ? premultiplied_ : SDL_BLENDMODE_BLEND);
+  image.scaleX = view_.scaleX();
+  image.scaleY = view_.scaleY();
+  image.height = view_.getFrameSize().height;
+  image.drawnFrom.clear();
+  for (const DrawList::Run& run : list.runs())
+    if (run.texture) image.drawnFrom.push_back(run.texture);
+  ++stats_.imageRenders;
+  return true;
+}
+
+void SdlRenderer::unpremultiply(const Image& image) {
+  const int w = image.box.w, h = image.box.h;
+  std::vector<uint32_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h));
+  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), 4 * w) != 0) {
+    logMessage(LogLevel::Error, "sdl", "cannot read an image back: %s", SDL_GetError());
+    return;
+  }
+  for (uint32_t& p : pixels) {
+    const uint32_t a = p >> 24;
+    if (a == 0 || a == 255) continue;
+    auto divided = [&](int shift) { return std::min(255u, (((p >> shift) & 0xffu) * 255 + a / 2) / a) << shift; };
+    p = (a << 24) | divided(16) | divided(8) | divided(0);
+  }
+  if (SDL_UpdateTexture(image.texture, nullptr, pixels.data(), 4 * w) != 0)
+    logMessage(LogLevel::Error, "sdl", "cannot update an image: %s", SDL_GetError());
+}
+
+void SdlRenderer::imageReleased(const void* owner) {
+  auto it = images_.find(owner);
+  if (it == images_.end()) return;
+  SDL_DestroyTexture(it->second.texture);
+  images_.erase(it);
+}
+
 void SdlRenderer::textureReleased(const Texture* texture) {
   std::erase_if(flat_, [&](const auto& entry) { return std::get<0>(entry.first) == texture; });
+  std::erase_if(images_, [&](const auto& entry) {
+    const std::vector<const Texture*>& from = entry.second.drawnFrom;
+    if (std::find(from.begin(), from.end(), texture) == from.end()) return false;
+    SDL_DestroyTexture(entry.second.texture);
+    return true;
+  });
   if (texture == batchTexture_) flush();
   auto it = uploaded_.find(texture);
   if (it == uploaded_.end()) return;
@@ -264,6 +376,8 @@ void SdlRenderer::reloadAllTextures() {
   flush();
   for (auto& entry : uploaded_) SDL_DestroyTexture(entry.second.texture);
   uploaded_.clear();
+  for (auto& entry : images_) SDL_DestroyTexture(entry.second.texture);
+  images_.clear();
   batchTexture_ = nullptr;
 }
 

@@ -21,13 +21,20 @@ class GLView;
 /// its version changes. The SDL renderer and the view are not owned and must outlive this object;
 /// the uploaded SDL textures are owned and destroyed with it. An OpenGL renderer without vsync
 /// waits for each presented frame to be drawn (glFinish).
+///
+/// An owner's image (drawImage) is a target texture of the pixels its list covers on the frame,
+/// cleared to transparent and drawn with the frame's mapping, so that it holds premultiplied
+/// colour; it is shown 1:1 on those pixels with premultiplied blending. A renderer without
+/// custom blend modes (SDL's software renderer) has the image's colour divided by its alpha once
+/// drawn and shows it with alpha blending, which gives the same pixels.
 class SdlRenderer final : public Renderer {
  public:
   /// Counts of the frame so far (reset by beginFrame).
   struct Stats {
     int geometryCalls = 0;  ///< SDL_RenderGeometry calls
     long triangles = 0;
-    int uploads = 0;  ///< textures (re-)uploaded
+    int uploads = 0;       ///< textures (re-)uploaded
+    int imageRenders = 0;  ///< owners' images drawn again from their lists
   };
 
   SdlRenderer(SDL_Renderer* renderer, const GLView& view);
@@ -43,6 +50,8 @@ class SdlRenderer final : public Renderer {
   void textureReleased(const Texture* texture) override;
   void reloadAllTextures() override;
   void prepareTexture(const Texture* texture) override;
+  bool drawImage(const void* owner, const DrawList& list, bool changed) override;
+  void imageReleased(const void* owner) override;
 
   /// Draws what is collected so far (the frame is not presented).
   void flush();
@@ -54,6 +63,8 @@ class SdlRenderer final : public Renderer {
   SDL_Renderer* sdlRenderer() const { return renderer_; }
   /// Number of textures currently uploaded.
   size_t uploadedTextures() const { return uploaded_.size(); }
+  /// Number of owners' images currently kept.
+  size_t keptImages() const { return images_.size(); }
 
  private:
   struct Uploaded {
@@ -61,7 +72,18 @@ class SdlRenderer final : public Renderer {
     uint32_t version = 0;
     SDL_BlendMode blend = SDL_BLENDMODE_INVALID;
   };
+  struct Image {
+    SDL_Texture* texture = nullptr;            // a target texture of box.w × box.h pixels
+    SDL_Rect box{};                            // the frame's pixels it covers
+    float scaleX = 0, scaleY = 0, height = 0;  // the view's mapping it was drawn with
+    std::vector<const Texture*> drawnFrom;
+  };
   SDL_Texture* textureFor(const Texture* texture);
+  /// Draws the list into the image, made or remade for the box; false (logged, images given up)
+  /// when the renderer cannot draw into a texture.
+  bool renderImage(Image& image, const DrawList& list, const SDL_Rect& box);
+  /// Divides the colour of the current target's pixels by their alpha, in the image's texture.
+  void unpremultiply(const Image& image);
   /// On the software renderer, draws a quad stretched from a small patch of one colour as a plain
   /// rectangle of that colour; false (nothing drawn) for any other quad.
   bool drawFlatPatch(const Texture* texture, const Vertex* vertices, int count, BlendMode blend);
@@ -77,6 +99,9 @@ class SdlRenderer final : public Renderer {
   const Texture* batchTexture_ = nullptr;
   BlendMode batchBlend_ = BlendMode::Alpha;
   std::vector<SDL_Rect> clips_;  // pixel boxes, each already intersected with the one below
+  std::unordered_map<const void*, Image> images_;
+  SDL_FPoint origin_{0, 0};  // subtracted from every pixel position (an image's corner while it is drawn)
+  bool imagesFailed_ = false;
   SDL_BlendMode premultiplied_ = SDL_BLENDMODE_INVALID;
   bool premultipliedChecked_ = false;
   bool present_ = true;

@@ -1,13 +1,16 @@
 // The SDL renderer drawing into a software surface: mapping, colours, blending, batching,
-// clipping, texture uploads and screenshots.
+// clipping, texture uploads, screenshots and the images kept for cached nodes.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 #include "Director.h"
+#include "DrawList.h"
 #include "E2eSupport.h"
 #include "Engine.h"
 #include "GLView.h"
@@ -321,6 +324,82 @@ TEST_P(EveryRenderer, DrawsTheSamePicture) {
   Color3 over = pixel(4, 20);
   EXPECT_NEAR(over.r, std::string(GetParam()) == "software" ? 64 : 128, 3);
   EXPECT_NEAR(over.b, 127, 3);
+}
+
+// Two translucent quads crossing, one textured and one plain, over a background of two colours:
+// shown through an image, they give the pixels they give drawn directly, also in a letterboxed
+// frame, under a scissor box and after the context is lost.
+TEST_P(EveryRenderer, AnImageShowsWhatItsListWouldDraw) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 2, 2, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 255, 255, 255, 200));
+  RefPtr<Texture> pale(Texture::createFromSurface(s, "pale"));
+  DrawList list;
+  auto add = [&](Rect r, Color4 c, const Texture* texture) {
+    Vertex bl{r.minX(), r.minY(), c, 0, 1}, br{r.maxX(), r.minY(), c, 1, 1};
+    Vertex tl{r.minX(), r.maxY(), c, 0, 0}, tr{r.maxX(), r.maxY(), c, 1, 0};
+    const Vertex v[6] = {bl, br, tl, tl, br, tr};
+    list.add(texture, v, 6, BlendMode::Alpha);
+  };
+  // No edge on a pixel's centre: OpenGL breaks such ties one way in the window and the other in a
+  // texture (its rows run the other way), a row's difference.
+  add(Rect(3.3f, 6.1f, 20, 10), Color4{20, 36, 100, 150}, pale.get());
+  add(Rect(10.1f, 2.6f, 8, 25), Color4{255, 255, 255, 90}, nullptr);
+  const int owner = 0;
+  // The frame's pixels (the viewport's) with the list drawn directly or through the image.
+  auto frame = [&](bool image, bool changed) {
+    renderer->beginFrame(Color4{0, 0, 0, 255});
+    fill(Rect(0, 0, 32, 16), Color4{230, 240, 250, 255});
+    fill(Rect(0, 16, 32, 16), Color4{30, 20, 60, 255});
+    if (!image)
+      list.drawWith(*renderer);
+    else
+      EXPECT_TRUE(renderer->drawImage(&owner, list, changed));
+    renderer->flush();
+    SDL_Rect box{};
+    SDL_RenderGetViewport(sdl, &box);
+    std::vector<uint8_t> pixels(static_cast<size_t>(4 * box.w * box.h));
+    SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), 4 * box.w);
+    return pixels;
+  };
+  auto largestDifference = [](const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    int most = a.size() == b.size() ? 0 : 255;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) most = std::max(most, std::abs(a[i] - b[i]));
+    return most;
+  };
+  auto rendersOf = [&](bool changed) {
+    frame(true, changed);
+    return renderer->stats().imageRenders;
+  };
+
+  const std::vector<uint8_t> direct = frame(false, false);
+  EXPECT_LE(largestDifference(frame(true, true), direct), 2);
+  EXPECT_EQ(rendersOf(false), 0) << "kept";
+  EXPECT_EQ(rendersOf(true), 1) << "changed";
+  // A letterboxed frame of another size: the image is drawn again for its pixels.
+  SDL_Rect letterbox{8, 4, 48, 56};
+  SDL_RenderSetViewport(sdl, &letterbox);
+  view.setFrameSize(48, 56);
+  const std::vector<uint8_t> boxed = frame(false, false);
+  EXPECT_LE(largestDifference(frame(true, false), boxed), 2);
+  EXPECT_EQ(rendersOf(false), 0);
+  renderer->reloadAllTextures();
+  EXPECT_EQ(renderer->keptImages(), 0u);
+  EXPECT_EQ(rendersOf(false), 1) << "drawn again after the context was lost";
+  EXPECT_LE(largestDifference(frame(true, false), boxed), 2);
+  // A scissor box of the frame clips the image where it is shown.
+  renderer->beginFrame(Color4{0, 0, 0, 255});
+  renderer->pushScissor(Rect(0, 0, 16, 32));
+  renderer->drawImage(&owner, list, false);
+  renderer->popScissor();
+  EXPECT_EQ(pixel(40, 35), (Color3{0, 0, 0})) << "clipped";  // the window's pixels, not the viewport's
+  EXPECT_NE(pixel(20, 35), (Color3{0, 0, 0}));
+  // The image goes with its owner, or with a texture it was drawn from.
+  renderer->imageReleased(&owner);
+  EXPECT_EQ(renderer->keptImages(), 0u);
+  frame(true, false);
+  EXPECT_EQ(renderer->keptImages(), 1u);
+  renderer->textureReleased(pale.get());
+  EXPECT_EQ(renderer->keptImages(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Offscreen, EveryRenderer, ::testing::Values("software", "opengl", "opengles2"));

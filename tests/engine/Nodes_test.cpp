@@ -1,17 +1,21 @@
-// Menus, filled shapes and scissor clipping.
+// Menus, filled shapes, scissor clipping and nodes drawn through an image.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
 #include <cmath>
+#include <functional>
 
+#include "CachedNode.h"
 #include "CountingRenderer.h"
 #include "Director.h"
 #include "DrawNode.h"
 #include "Engine.h"
 #include "FileUtils.h"
 #include "HeadlessRunner.h"
+#include "ImageRecorder.h"
 #include "Layer.h"
+#include "Log.h"
 #include "Menu.h"
 #include "ProgressTimer.h"
 #include "Scene.h"
@@ -323,4 +327,90 @@ TEST_F(NodesTest, ProgressActionsMoveThePercentage) {
   EXPECT_GT(timer->getPercentage(), 90);
   runner.step(40);
   EXPECT_FLOAT_EQ(timer->getPercentage(), 0);
+}
+
+namespace {
+// A cached node holding a dot and a sprite.
+CachedNode* cachedDotAndSquare(Sprite** square) {
+  CachedNode* node = CachedNode::create();
+  DrawNode* dot = DrawNode::create();
+  dot->drawDot(Point(30, 30), 5, Color4{255, 0, 0, 128});
+  node->addChild(dot);
+  *square = squareSprite();
+  (*square)->setPosition(60, 60);
+  (*square)->setOpacity(200);
+  node->addChild(*square);
+  return node;
+}
+}  // namespace
+
+TEST_F(NodesTest, ACachedNodeDrawsItsImageAgainOnlyWhenWhatItsChildrenDrawChanges) {
+  ImageRecorder& renderer = installRenderer<ImageRecorder>();
+  Sprite* square = nullptr;
+  CachedNode* node = cachedDotAndSquare(&square);
+  scene->addChild(node);
+  runner.step(3);
+  EXPECT_EQ(renderer.renders, 1);
+  EXPECT_EQ(renderer.shows, 3);
+  EXPECT_EQ(renderer.triangles, 0) << "nothing is drawn directly";
+  // The list holds both children's triangles in world space: the dot's, then the sprite's quad.
+  const DrawList& list = renderer.lists.at(node);
+  ASSERT_EQ(list.runs().size(), 2u);
+  EXPECT_EQ(list.runs()[0].texture, nullptr);
+  EXPECT_EQ(list.runs()[1].texture, square->getTexture());
+  EXPECT_EQ(list.runs()[1].count, 6u);
+
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+  };
+  const Change changes[] = {
+      {"a child moves", [&] { square->setPosition(61, 60); }},
+      {"a child fades", [&] { square->setOpacity(100); }},
+      {"the node moves", [&] { node->setPosition(5, 0); }},
+      {"a child comes", [&] { node->addChild(squareSprite()); }},
+      {"a texture changes its pixels",
+       [&] {
+         square->getTexture()->replaceSurface(SDL_CreateRGBSurfaceWithFormat(0, 40, 40, 32, SDL_PIXELFORMAT_RGBA32));
+       }},
+      {"a child goes", [&] { square->removeFromParentAndCleanup(true); }},
+  };
+  for (const Change& change : changes) {
+    const int renders = renderer.renders;
+    change.apply();
+    runner.step(3);
+    EXPECT_EQ(renderer.renders, renders + 1) << change.what;
+  }
+  renderer.reloadAllTextures();
+  runner.step(2);
+  EXPECT_EQ(renderer.renders, 8) << "an image lost with the context is drawn again";
+  node->removeFromParentAndCleanup(true);
+  runner.step();
+  EXPECT_EQ(renderer.releases, 1);
+  EXPECT_TRUE(renderer.lists.empty());
+}
+
+TEST_F(NodesTest, ACachedNodeDrawsDirectlyWithoutImagesOrWhenAChildClips) {
+  LogCapture log;
+  CountingRenderer& plain = CountingRenderer::install();
+  Sprite* square = nullptr;
+  CachedNode* node = cachedDotAndSquare(&square);
+  scene->addChild(node);
+  runner.step(2);
+  ASSERT_EQ(plain.batches.size(), 2u) << "as a plain node draws them";
+  EXPECT_EQ(plain.batches[1].texture, square->getTexture());
+  const size_t dotTriangles = plain.batches[0].vertices.size() / 3;
+  EXPECT_EQ(log.count("a cached node draws its children directly: the renderer keeps no images"), 1);
+
+  ImageRecorder& renderer = installRenderer<ImageRecorder>();
+  ScissorNode* clip = ScissorNode::create(Rect(0, 0, 100, 100));
+  clip->addChild(squareSprite());
+  node->addChild(clip);
+  runner.step(2);
+  EXPECT_EQ(renderer.shows, 0);
+  EXPECT_EQ(renderer.triangles, 2 * (dotTriangles + 2 + 2));
+  clip->removeFromParentAndCleanup(true);
+  runner.step(2);
+  EXPECT_EQ(renderer.renders, 1) << "back to the image once nothing clips";
+  EXPECT_EQ(log.count("a child clips"), 1);
 }

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <set>
 
+#include "../engine/ImageRecorder.h"
+#include "CachedNode.h"
 #include "FileUtils.h"
 #include "GameSceneSupport.h"
 #include "IntegerObject.h"
@@ -352,7 +354,8 @@ TEST_F(GameBoardFlow, BackgroundSavesAndReEntryRestoresWithFoundWordsMarked) {
   EXPECT_EQ(board->progressLabelText(), std::to_string(total - left) + "/" + std::to_string(total));
   EXPECT_EQ(Selection::anchorListString(), anchors);
   int marks = 0;
-  for (Node* child : GameParams::sharedManager()->lettersNode->getChildren())
+  ASSERT_NE(board->getFoundMarks(), nullptr);
+  for (Node* child : board->getFoundMarks()->getChildren())
     if (auto* mark = dynamic_cast<Selection*>(child)) {
       ++marks;
       EXPECT_EQ(mark->getZOrder(), Selection::kFoundZOrder);
@@ -589,6 +592,35 @@ TEST_F(GameBoardFlow, BackKeyOpensTheSettingsDuringPlayAndLeavesOnTheSecondPress
   runner.step(2);
   ASSERT_NE(runner.runningScene(), nullptr);
   EXPECT_EQ(runner.runningScene()->getName(), "stubMainMenu");
+}
+
+// The found words' marks are drawn into their image when a word is found and when the scheme
+// switches, and only shown from it on the frames between; the live mark stays out of it.
+TEST_F(GameBoardFlow, FoundMarksAreDrawnIntoTheirImageOnlyWhenTheyChange) {
+  ImageRecorder& renderer = installRenderer<ImageRecorder>();
+  start();
+  ASSERT_TRUE(playUntilWaiting());
+  runner.stepSeconds(0.6f);  // the board has slid in
+  const std::vector<std::string> words = shownWords();
+  ASSERT_GE(words.size(), 2u);
+  ASSERT_TRUE(swipeWord(words[0]));
+  runner.step();
+  const int renders = renderer.renders;
+  const int shows = renderer.shows;
+  runner.step(60);
+  EXPECT_EQ(renderer.renders, renders) << "an idle board";
+  EXPECT_EQ(renderer.shows, shows + 60);
+
+  ASSERT_TRUE(swipeWord(words[1]));
+  runner.step();
+  EXPECT_EQ(renderer.renders, renders + 1) << "the second word, not the live mark's moves";
+  const DrawList& marks = renderer.lists.at(board->getFoundMarks());
+  ASSERT_EQ(marks.runs().size(), 1u);
+  EXPECT_EQ(marks.vertices().size(), 2u * 3 * 12) << "two marks of three parts of four triangles";
+  Player::sharedPlayer()->controlType = 1;
+  board->gameSettingsDialogClosed(StringObject::create("st_btnCancel"));
+  runner.step(30);
+  EXPECT_EQ(renderer.renders, renders + 2) << "the scheme's switch";
 }
 
 TEST_F(GameBoardFlow, TheSchemeIsAppliedAgainWhenTheSettingsClose) {
