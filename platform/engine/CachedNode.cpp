@@ -1,6 +1,7 @@
 #include "CachedNode.h"
 
 #include "Autoreleased.h"
+#include "DrawList.h"
 #include "Engine.h"
 #include "Log.h"
 #include "Renderer.h"
@@ -54,13 +55,10 @@ void CachedNode::visit(const DrawContext& context) {
   Node::visit(DrawContext{recorder, context.parentToWorld, context.parentOpacity});
   if (recorder.clips()) {
     tellDirect(toldClips, "a child clips");
-    last_.clear();
     Node::visit(context);
     return;
   }
-  const bool changed = !(now == last_);
-  if (changed) last_ = std::move(now);
-  if (last_.empty() || context.renderer.drawImage(this, last_, changed)) return;
+  if (now.empty() || context.renderer.drawImage(this, now)) return;
   tellDirect(toldNoImages, "the renderer keeps no images");
-  last_.drawWith(context.renderer);
+  now.drawWith(context.renderer);
 }

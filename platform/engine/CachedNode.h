@@ -1,13 +1,13 @@
 #pragma once
 // A node whose children are drawn into an image once and shown from it while they stay still.
-#include "DrawList.h"
 #include "Node.h"
 
 /// Draws its subtree through an image the renderer keeps (Renderer::drawImage). Each frame the
-/// subtree is visited into a list of triangles, which is cheap; the image is drawn again only
-/// when that list differs from the last frame's (a child added, moved, recoloured or fading), and
-/// is otherwise shown as one quad. A renderer without images, or a subtree that clips
-/// (pushScissor), has the triangles drawn directly, as a plain node would (logged once).
+/// subtree is visited into a list of triangles, which is cheap; the renderer draws its image
+/// again only when that list differs from the one it was drawn from (a child added, moved,
+/// recoloured or fading), and otherwise shows it as one quad. A renderer without images, or a
+/// subtree that clips (pushScissor), has the triangles drawn directly, as a plain node would
+/// (logged once).
 ///
 /// The image holds the subtree's pixels over a transparent background, so what the children draw
 /// over one another is blended once into it and the image over what lies beneath; the node's own
@@ -22,7 +22,4 @@ class CachedNode : public Node {
 
  protected:
   CachedNode() = default;
-
- private:
-  DrawList last_;  // what the subtree drew in the last frame
 };

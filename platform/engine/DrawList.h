@@ -28,9 +28,12 @@ class DrawList {
   bool empty() const { return runs_.empty(); }
   const std::vector<Vertex>& vertices() const { return vertices_; }
   const std::vector<Run>& runs() const { return runs_; }
-  /// Hands every run to the renderer, in order.
-  void drawWith(Renderer& renderer) const;
+  /// Hands every run to the renderer, in order, from the vertex `from` on.
+  void drawWith(Renderer& renderer, size_t from = 0) const;
   bool operator==(const DrawList& other) const;
+  /// True when this list draws what the other draws and then maybe more: the other's runs and
+  /// vertices begin this list (its last run may go on longer here).
+  bool startsWith(const DrawList& other) const;
 
  private:
   std::vector<Vertex> vertices_;

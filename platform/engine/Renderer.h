@@ -41,10 +41,10 @@ class Renderer {
   /// False when nothing drawn is ever shown (nodes then skip making pixels, e.g. rendering text).
   virtual bool presentsPixels() const { return true; }
   /// Shows what the list draws through an image the renderer keeps for the owner (one per owner):
-  /// the image is drawn again from the list when `changed` is true or when the renderer has none
-  /// that fits (first use, lost context, another frame size). False when this renderer keeps no
-  /// images: nothing is drawn, and the caller draws the list itself.
-  virtual bool drawImage(const void* /*owner*/, const DrawList& /*list*/, bool /*changed*/) { return false; }
+  /// the image is drawn again when the list differs from the one it was drawn from, or when the
+  /// renderer has none that fits (first use, lost context, another frame size). False when this
+  /// renderer keeps no images: nothing is drawn, and the caller draws the list itself.
+  virtual bool drawImage(const void* /*owner*/, const DrawList& /*list*/) { return false; }
   /// Forgets the owner's image (the owner is being destroyed).
   virtual void imageReleased(const void* /*owner*/) {}
 };

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "DrawList.h"
 #include "GLView.h"
 #include "Log.h"
 #include "Texture.h"
@@ -33,7 +32,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, const GLView& view) : renderer_
 
 SdlRenderer::~SdlRenderer() {
   for (auto& entry : uploaded_) SDL_DestroyTexture(entry.second.texture);
-  for (auto& entry : images_) SDL_DestroyTexture(entry.second.texture);
+  for (auto& entry : images_) destroy(entry.second);
 }
 
 void SdlRenderer::beginFrame(Color4 clear) {
@@ -248,46 +247,64 @@ void SdlRenderer::endFrame() {
   if (finish_) finish_();
 }
 
-bool SdlRenderer::drawImage(const void* owner, const DrawList& list, bool changed) {
-  if (imagesFailed_) return false;
-  if (!clips_.empty() && (clips_.back().w <= 0 || clips_.back().h <= 0)) return true;  // clipped away
-  const float sx = view_.scaleX();
-  const float sy = view_.scaleY();
-  const Size frame = view_.getFrameSize();
+namespace {
+// The whole pixels the triangles from the vertex `from` on touch, on a frame of the size (design
+// points mapped by the scales, y flipped); empty when they touch none.
+SDL_Rect pixelsTouched(const DrawList& list, size_t from, float sx, float sy, Size frame) {
   float left = frame.width, right = 0, top = frame.height, bottom = 0;
-  for (const Vertex& v : list.vertices()) {
+  const std::vector<Vertex>& vertices = list.vertices();
+  for (size_t i = from; i < vertices.size(); ++i) {
+    const Vertex& v = vertices[i];
     left = std::min(left, v.x * sx), right = std::max(right, v.x * sx);
     top = std::min(top, frame.height - v.y * sy), bottom = std::max(bottom, frame.height - v.y * sy);
   }
-  // The whole pixels the triangles touch, on the frame.
   const int x0 = std::max(0, static_cast<int>(std::floor(left)));
   const int y0 = std::max(0, static_cast<int>(std::floor(top)));
   const int x1 = std::min(static_cast<int>(frame.width), static_cast<int>(std::ceil(right)));
   const int y1 = std::min(static_cast<int>(frame.height), static_cast<int>(std::ceil(bottom)));
-  if (x1 <= x0 || y1 <= y0) return true;  // nothing on the frame
-  const SDL_Rect box{x0, y0, x1 - x0, y1 - y0};
+  if (x1 <= x0 || y1 <= y0) return SDL_Rect{0, 0, 0, 0};
+  return SDL_Rect{x0, y0, x1 - x0, y1 - y0};
+}
+}  // namespace
+
+// Only the software renderer keeps images: it fills textured triangles pixel by pixel on the
+// processor, while an OpenGL renderer draws the triangles directly in less time than it takes to
+// blend an image of their whole box (on Mesa's software OpenGL the idle board of
+// bench/idle_frames took 4.0 ms a frame through an image, 3.5 ms without).
+bool SdlRenderer::drawImage(const void* owner, const DrawList& list) {
+  if (!software_ || imagesFailed_) return false;
+  if (!clips_.empty() && (clips_.back().w <= 0 || clips_.back().h <= 0)) return true;  // clipped away
+  const float sx = view_.scaleX();
+  const float sy = view_.scaleY();
+  const Size frame = view_.getFrameSize();
+  const SDL_Rect box = pixelsTouched(list, 0, sx, sy, frame);
+  if (box.w <= 0) return true;  // nothing on the frame
   flush();
   Image& image = images_[owner];
   const bool fits = image.texture && SDL_RectEquals(&image.box, &box) && image.scaleX == sx && image.scaleY == sy &&
                     image.height == frame.height;
-  if ((changed || !fits) && !renderImage(image, list, box)) {
-    SDL_DestroyTexture(image.texture);
-    images_.erase(owner);
-    return false;
+  if (!fits || !(image.drawn == list)) {
+    // A list that only grew at its end (another mark) is drawn on: its new triangles over the image.
+    const bool onTop = fits && list.startsWith(image.drawn);
+    if (!renderImage(image, list, box, onTop)) {
+      destroy(image);
+      images_.erase(owner);
+      return false;
+    }
   }
   const auto l = static_cast<float>(box.x), t = static_cast<float>(box.y);
   const auto r = static_cast<float>(box.x + box.w), b = static_cast<float>(box.y + box.h);
   const SDL_Color white{255, 255, 255, 255};
   const SDL_Vertex quad[6] = {{{l, t}, white, {0, 0}}, {{r, t}, white, {1, 0}}, {{r, b}, white, {1, 1}},
                               {{l, t}, white, {0, 0}}, {{r, b}, white, {1, 1}}, {{l, b}, white, {0, 1}}};
-  if (SDL_RenderGeometry(renderer_, image.texture, quad, 6, nullptr, 0) != 0)
+  if (SDL_RenderGeometry(renderer_, image.shown, quad, 6, nullptr, 0) != 0)
     logMessage(LogLevel::Error, "sdl", "drawing an image failed: %s", SDL_GetError());
   ++stats_.geometryCalls;
   stats_.triangles += 2;
   return true;
 }
 
-bool SdlRenderer::renderImage(Image& image, const DrawList& list, const SDL_Rect& box) {
+bool SdlRenderer::renderImage(Image& image, const DrawList& list, const SDL_Rect& box, bool onTop) {
   auto giveUp = [&](const char* what) {
     logMessage(LogLevel::Error, "sdl", "cannot %s an image of %d x %d pixels (%s); cached nodes draw directly", what,
                box.w, box.h, SDL_GetError());
@@ -295,43 +312,48 @@ bool SdlRenderer::renderImage(Image& image, const DrawList& list, const SDL_Rect
     return false;
   };
   if (!image.texture || image.box.w != box.w || image.box.h != box.h) {
-    SDL_DestroyTexture(image.texture);
+    destroy(image);
     image.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, box.w, box.h);
-    if (!image.texture) return giveUp("make");
-    SDL_SetTextureScaleMode(image.texture, SDL_ScaleModeNearest);
+    image.shown = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, box.w, box.h);
+    if (!image.texture || !image.shown) return giveUp("make");
+    SDL_SetTextureScaleMode(image.shown, SDL_ScaleModeNearest);
+    SDL_SetTextureBlendMode(image.shown, SDL_BLENDMODE_BLEND);
   }
   if (SDL_SetRenderTarget(renderer_, image.texture) != 0) return giveUp("draw into");
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
-  SDL_RenderClear(renderer_);
+  if (!onTop) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderClear(renderer_);
+  }
+  const size_t from = onTop ? image.drawn.vertices().size() : 0;
   // The image is drawn whole; the frame's scissor box applies where it is shown.
   std::vector<SDL_Rect> frameClips;
   frameClips.swap(clips_);
   origin_ = SDL_FPoint{static_cast<float>(box.x), static_cast<float>(box.y)};
-  list.drawWith(*this);
+  list.drawWith(*this, from);
   flush();
   origin_ = SDL_FPoint{0, 0};
   clips_.swap(frameClips);
-  const bool premultiplied = sdlBlend(BlendMode::Premultiplied) != SDL_BLENDMODE_BLEND;
-  image.box = box;
-  if (!premultiplied) unpremultiply(image);
+  SDL_Rect changed = pixelsTouched(list, from, view_.scaleX(), view_.scaleY(), view_.getFrameSize());
+  changed.x -= box.x;
+  changed.y -= box.y;
+  const SDL_Rect whole{0, 0, box.w, box.h};
+  if (SDL_IntersectRect(&changed, &whole, &changed)) copyUnpremultiplied(image, changed);
   SDL_SetRenderTarget(renderer_, nullptr);
   applyClip();
-  SDL_SetTextureBlendMode(image.texture, premultiplied ? premultiplied_ : SDL_BLENDMODE_BLEND);
+  image.box = box;
   image.scaleX = view_.scaleX();
   image.scaleY = view_.scaleY();
   image.height = view_.getFrameSize().height;
-  image.drawnFrom.clear();
-  for (const DrawList::Run& run : list.runs())
-    if (run.texture) image.drawnFrom.push_back(run.texture);
+  image.drawn = list;
   ++stats_.imageRenders;
+  stats_.imageTriangles += static_cast<long>((list.vertices().size() - from) / 3);
   return true;
 }
 
-void SdlRenderer::unpremultiply(const Image& image) {
-  const int w = image.box.w, h = image.box.h;
-  std::vector<uint32_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h));
-  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), 4 * w) != 0) {
+void SdlRenderer::copyUnpremultiplied(const Image& image, const SDL_Rect& part) {
+  std::vector<uint32_t> pixels(static_cast<size_t>(part.w) * static_cast<size_t>(part.h));
+  if (SDL_RenderReadPixels(renderer_, &part, SDL_PIXELFORMAT_ARGB8888, pixels.data(), 4 * part.w) != 0) {
     logMessage(LogLevel::Error, "sdl", "cannot read an image back: %s", SDL_GetError());
     return;
   }
@@ -341,25 +363,34 @@ void SdlRenderer::unpremultiply(const Image& image) {
     auto divided = [&](int shift) { return std::min(255u, (((p >> shift) & 0xffu) * 255 + a / 2) / a) << shift; };
     p = (a << 24) | divided(16) | divided(8) | divided(0);
   }
-  if (SDL_UpdateTexture(image.texture, nullptr, pixels.data(), 4 * w) != 0)
+  if (SDL_UpdateTexture(image.shown, &part, pixels.data(), 4 * part.w) != 0)
     logMessage(LogLevel::Error, "sdl", "cannot update an image: %s", SDL_GetError());
 }
 
 void SdlRenderer::imageReleased(const void* owner) {
   auto it = images_.find(owner);
   if (it == images_.end()) return;
-  SDL_DestroyTexture(it->second.texture);
+  destroy(it->second);
   images_.erase(it);
+}
+
+void SdlRenderer::destroy(Image& image) {
+  if (image.texture) SDL_DestroyTexture(image.texture);
+  if (image.shown) SDL_DestroyTexture(image.shown);
+  image.texture = image.shown = nullptr;
 }
 
 void SdlRenderer::textureReleased(const Texture* texture) {
   std::erase_if(flat_, [&](const auto& entry) { return std::get<0>(entry.first) == texture; });
-  std::erase_if(images_, [&](const auto& entry) {
-    const std::vector<const Texture*>& from = entry.second.drawnFrom;
-    if (std::find(from.begin(), from.end(), texture) == from.end()) return false;
-    SDL_DestroyTexture(entry.second.texture);
-    return true;
-  });
+  for (auto it = images_.begin(); it != images_.end();) {
+    const std::vector<DrawList::Run>& runs = it->second.drawn.runs();
+    if (std::none_of(runs.begin(), runs.end(), [&](const DrawList::Run& run) { return run.texture == texture; })) {
+      ++it;
+      continue;
+    }
+    destroy(it->second);
+    it = images_.erase(it);
+  }
   if (texture == batchTexture_) flush();
   auto it = uploaded_.find(texture);
   if (it == uploaded_.end()) return;
@@ -376,7 +407,7 @@ void SdlRenderer::reloadAllTextures() {
   flush();
   for (auto& entry : uploaded_) SDL_DestroyTexture(entry.second.texture);
   uploaded_.clear();
-  for (auto& entry : images_) SDL_DestroyTexture(entry.second.texture);
+  for (auto& entry : images_) destroy(entry.second);
   images_.clear();
   batchTexture_ = nullptr;
 }

@@ -9,6 +9,7 @@
 
 #include <SDL.h>
 
+#include "DrawList.h"
 #include "Renderer.h"
 
 class GLView;
@@ -22,19 +23,21 @@ class GLView;
 /// the uploaded SDL textures are owned and destroyed with it. An OpenGL renderer without vsync
 /// waits for each presented frame to be drawn (glFinish).
 ///
-/// An owner's image (drawImage) is a target texture of the pixels its list covers on the frame,
-/// cleared to transparent and drawn with the frame's mapping, so that it holds premultiplied
-/// colour; it is shown 1:1 on those pixels with premultiplied blending. A renderer without
-/// custom blend modes (SDL's software renderer) has the image's colour divided by its alpha once
-/// drawn and shows it with alpha blending, which gives the same pixels.
+/// The software renderer keeps owners' images (drawImage; the others draw the lists directly). An
+/// image is a target texture of the pixels its list covers on the frame, cleared to transparent
+/// and drawn with the frame's mapping, so that it holds premultiplied colour; a list that only
+/// grew at its end has just its new triangles drawn over it. What is shown, 1:1 on those pixels
+/// with alpha blending (the software renderer has no premultiplied blending), is a copy with the
+/// colour divided by alpha (of the part drawn), which gives the pixels the list gives.
 class SdlRenderer final : public Renderer {
  public:
   /// Counts of the frame so far (reset by beginFrame).
   struct Stats {
     int geometryCalls = 0;  ///< SDL_RenderGeometry calls
     long triangles = 0;
-    int uploads = 0;       ///< textures (re-)uploaded
-    int imageRenders = 0;  ///< owners' images drawn again from their lists
+    int uploads = 0;          ///< textures (re-)uploaded
+    int imageRenders = 0;     ///< owners' images drawn again (whole, or on top of what they showed)
+    long imageTriangles = 0;  ///< triangles drawn into images
   };
 
   SdlRenderer(SDL_Renderer* renderer, const GLView& view);
@@ -50,7 +53,7 @@ class SdlRenderer final : public Renderer {
   void textureReleased(const Texture* texture) override;
   void reloadAllTextures() override;
   void prepareTexture(const Texture* texture) override;
-  bool drawImage(const void* owner, const DrawList& list, bool changed) override;
+  bool drawImage(const void* owner, const DrawList& list) override;
   void imageReleased(const void* owner) override;
 
   /// Draws what is collected so far (the frame is not presented).
@@ -73,17 +76,21 @@ class SdlRenderer final : public Renderer {
     SDL_BlendMode blend = SDL_BLENDMODE_INVALID;
   };
   struct Image {
-    SDL_Texture* texture = nullptr;            // a target texture of box.w × box.h pixels
+    SDL_Texture* texture = nullptr;            // a target texture of box.w × box.h pixels, premultiplied
+    SDL_Texture* shown = nullptr;              // its copy with the colour divided by alpha
     SDL_Rect box{};                            // the frame's pixels it covers
     float scaleX = 0, scaleY = 0, height = 0;  // the view's mapping it was drawn with
-    std::vector<const Texture*> drawnFrom;
+    DrawList drawn;                            // what it shows
   };
   SDL_Texture* textureFor(const Texture* texture);
-  /// Draws the list into the image, made or remade for the box; false (logged, images given up)
-  /// when the renderer cannot draw into a texture.
-  bool renderImage(Image& image, const DrawList& list, const SDL_Rect& box);
-  /// Divides the colour of the current target's pixels by their alpha, in the image's texture.
-  void unpremultiply(const Image& image);
+  /// Draws the list into the image, made or remade for the box, or (onTop) only the list's
+  /// triangles after those the image shows; false (logged, images given up) when the renderer
+  /// cannot draw into a texture.
+  bool renderImage(Image& image, const DrawList& list, const SDL_Rect& box, bool onTop);
+  /// Copies a part of the current target (the image's texture) to its shown copy, the colour
+  /// divided by alpha.
+  void copyUnpremultiplied(const Image& image, const SDL_Rect& part);
+  static void destroy(Image& image);
   /// On the software renderer, draws a quad stretched from a small patch of one colour as a plain
   /// rectangle of that colour; false (nothing drawn) for any other quad.
   bool drawFlatPatch(const Texture* texture, const Vertex* vertices, int count, BlendMode blend);

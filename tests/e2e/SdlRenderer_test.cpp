@@ -326,9 +326,10 @@ TEST_P(EveryRenderer, DrawsTheSamePicture) {
   EXPECT_NEAR(over.b, 127, 3);
 }
 
-// Two translucent quads crossing, one textured and one plain, over a background of two colours:
-// shown through an image, they give the pixels they give drawn directly, also in a letterboxed
-// frame, under a scissor box and after the context is lost.
+// Translucent quads crossing, textured and plain, over a background of two colours: shown
+// through an image of the software renderer, they give the pixels they give drawn directly, also
+// when the list grows, in a letterboxed frame, under a scissor box and after the context is lost.
+// The OpenGL renderers keep no images.
 TEST_P(EveryRenderer, AnImageShowsWhatItsListWouldDraw) {
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 2, 2, 32, SDL_PIXELFORMAT_RGBA32);
   SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 255, 255, 255, 200));
@@ -345,15 +346,20 @@ TEST_P(EveryRenderer, AnImageShowsWhatItsListWouldDraw) {
   add(Rect(3.3f, 6.1f, 20, 10), Color4{20, 36, 100, 150}, pale.get());
   add(Rect(10.1f, 2.6f, 8, 25), Color4{255, 255, 255, 90}, nullptr);
   const int owner = 0;
+  if (std::string(GetParam()) != "software") {
+    EXPECT_FALSE(renderer->drawImage(&owner, list));
+    EXPECT_EQ(renderer->keptImages(), 0u);
+    return;
+  }
   // The frame's pixels (the viewport's) with the list drawn directly or through the image.
-  auto frame = [&](bool image, bool changed) {
+  auto frame = [&](bool image) {
     renderer->beginFrame(Color4{0, 0, 0, 255});
     fill(Rect(0, 0, 32, 16), Color4{230, 240, 250, 255});
     fill(Rect(0, 16, 32, 16), Color4{30, 20, 60, 255});
     if (!image)
       list.drawWith(*renderer);
     else
-      EXPECT_TRUE(renderer->drawImage(&owner, list, changed));
+      EXPECT_TRUE(renderer->drawImage(&owner, list));
     renderer->flush();
     SDL_Rect box{};
     SDL_RenderGetViewport(sdl, &box);
@@ -366,37 +372,45 @@ TEST_P(EveryRenderer, AnImageShowsWhatItsListWouldDraw) {
     for (size_t i = 0; i < a.size() && i < b.size(); ++i) most = std::max(most, std::abs(a[i] - b[i]));
     return most;
   };
-  auto rendersOf = [&](bool changed) {
-    frame(true, changed);
-    return renderer->stats().imageRenders;
+  // Shows the image; the triangles drawn into it.
+  auto drawnInto = [&] {
+    const std::vector<uint8_t> shown = frame(true);
+    const long triangles = renderer->stats().imageTriangles;
+    EXPECT_LE(largestDifference(shown, frame(false)), 2);
+    return triangles;
   };
 
-  const std::vector<uint8_t> direct = frame(false, false);
-  EXPECT_LE(largestDifference(frame(true, true), direct), 2);
-  EXPECT_EQ(rendersOf(false), 0) << "kept";
-  EXPECT_EQ(rendersOf(true), 1) << "changed";
+  EXPECT_EQ(drawnInto(), 4);
+  EXPECT_EQ(drawnInto(), 0) << "kept";
+  add(Rect(4.2f, 20.3f, 18, 6), Color4{200, 30, 30, 120}, pale.get());  // within the image
+  EXPECT_EQ(drawnInto(), 2) << "only the new quad, over what the image showed";
+  std::vector<Vertex> shifted = list.vertices();
+  shifted[0].x += 0.5f;
+  list.clear();
+  list.add(pale.get(), shifted.data(), 6, BlendMode::Alpha);
+  list.add(nullptr, shifted.data() + 6, 6, BlendMode::Alpha);
+  list.add(pale.get(), shifted.data() + 12, 6, BlendMode::Alpha);
+  EXPECT_EQ(drawnInto(), 6) << "a vertex moved: all of it again";
   // A letterboxed frame of another size: the image is drawn again for its pixels.
   SDL_Rect letterbox{8, 4, 48, 56};
   SDL_RenderSetViewport(sdl, &letterbox);
   view.setFrameSize(48, 56);
-  const std::vector<uint8_t> boxed = frame(false, false);
-  EXPECT_LE(largestDifference(frame(true, false), boxed), 2);
-  EXPECT_EQ(rendersOf(false), 0);
+  EXPECT_EQ(drawnInto(), 6);
+  EXPECT_EQ(drawnInto(), 0);
   renderer->reloadAllTextures();
   EXPECT_EQ(renderer->keptImages(), 0u);
-  EXPECT_EQ(rendersOf(false), 1) << "drawn again after the context was lost";
-  EXPECT_LE(largestDifference(frame(true, false), boxed), 2);
+  EXPECT_EQ(drawnInto(), 6) << "drawn again after the context was lost";
   // A scissor box of the frame clips the image where it is shown.
   renderer->beginFrame(Color4{0, 0, 0, 255});
   renderer->pushScissor(Rect(0, 0, 16, 32));
-  renderer->drawImage(&owner, list, false);
+  renderer->drawImage(&owner, list);
   renderer->popScissor();
   EXPECT_EQ(pixel(40, 35), (Color3{0, 0, 0})) << "clipped";  // the window's pixels, not the viewport's
   EXPECT_NE(pixel(20, 35), (Color3{0, 0, 0}));
   // The image goes with its owner, or with a texture it was drawn from.
   renderer->imageReleased(&owner);
   EXPECT_EQ(renderer->keptImages(), 0u);
-  frame(true, false);
+  frame(true);
   EXPECT_EQ(renderer->keptImages(), 1u);
   renderer->textureReleased(pale.get());
   EXPECT_EQ(renderer->keptImages(), 0u);

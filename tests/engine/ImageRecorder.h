@@ -1,6 +1,6 @@
 #pragma once
 // A renderer for tests that keeps images as Renderer::drawImage describes them: it counts how
-// often an owner's image is drawn again from its list and how often one is shown.
+// often an owner's image is drawn again from a new list and how often one is shown.
 #include <map>
 
 #include "DrawList.h"
@@ -8,9 +8,10 @@
 
 class ImageRecorder : public QuietRenderer {
  public:
-  bool drawImage(const void* owner, const DrawList& list, bool changed) override {
+  bool drawImage(const void* owner, const DrawList& list) override {
     ++shows;
-    if (changed || !lists.contains(owner)) {
+    auto kept = lists.find(owner);
+    if (kept == lists.end() || !(kept->second == list)) {
       ++renders;
       lists[owner] = list;
     }
