@@ -73,5 +73,20 @@ class Rates(unittest.TestCase):
         self.assertNotEqual(run.returncode, 0)
         self.assertIn("past the table", run.stderr)
 
+
+class Weak(unittest.TestCase):
+    def test_counts_rows_most_reviewers_miss_and_those_whose_first_word_another_row_holds(self):
+        # row 1 (a puppy face): all three reviewers say DOG, row 0's word; row 2: two of three say BUS
+        table = [["0", "DOG", "", "", "", "", "emoji:1F415"], ["1", "PUPPYFACE", "", "", "", "", "emoji:1F436"],
+                 ["2", "BUS", "", "", "", "", "emoji:1F68C"]]
+
+        def reviewer(*said):
+            return {r: {lang: (words if lang == "en" else []) for lang in sc.LANGS} for r, words in enumerate(said)}
+        lists = [reviewer(["DOG"], ["DOG"], ["BUS"]), reviewer(["DOG"], ["DOG"], ["BUS"]),
+                 reviewer(["DOG"], ["DOG", "PUPPY"], ["COACH"])]
+        weak = sc.weak_rows(table, lists, {})
+        self.assertEqual(weak["en"], (1, 1))
+        self.assertEqual(weak["id"], (0, 0))
+
 if __name__ == "__main__":
     unittest.main()

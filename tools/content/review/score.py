@@ -2,6 +2,7 @@
 """Scores the picture table against a blind panel's guesses.
 
 Usage: score.py GUESSES.csv [GUESSES.csv ...] [--table assets/tables/gallery.csv] [--fails] [--first]
+       score.py --weak REVIEWER.csv [REVIEWER.csv ...] [--table ...]
 
 GUESSES.csv has the header "row,en,zh_Hant,zh_Hans,ja,id"; each field holds up to three guesses
 separated by "|", "?" for a picture the reviewer could not name. A table word passes when, after
@@ -10,6 +11,9 @@ Empty table fields are never drawn, so they are counted apart and left out of th
 Prints the pass rate per language over the rows the guesses cover, the same over the rows the
 achievements name, and with --fails every failing row and language. With --first a word passes
 only when it is the reviewer's first guess (or its accepted synonym): what a player says first.
+With --weak each file is one reviewer's list: it prints per language the rows that three or more
+lists named whose word fewer than half of them said, and how many of those rows' reviewers said
+another row's word first (a picture of a kind of a thing whose plain name another row holds).
 """
 import argparse
 import csv
@@ -131,14 +135,40 @@ def score(table, guesses, synonyms, rows, first=False):
     return out
 
 
+def weak_rows(table, lists, synonyms):
+    """{lang: (weak rows, of them the rows whose most-said guess is another row's word)} where
+    `lists` holds one {row: {lang: guesses}} per reviewer."""
+    out = {}
+    for k, lang in enumerate(LANGS):
+        owner = {normalise(r[k + 1], lang): i for i, r in enumerate(table) if r[k + 1]}
+        weak = taken = 0
+        for r, row in enumerate(table):
+            named = [g[r][lang] for g in lists if r in g and g[r][lang]]
+            if not row[k + 1] or len(named) < 3:
+                continue
+            if 2 * sum(passes(row[k + 1], gs, lang, synonyms) for gs in named) < len(named):
+                weak += 1
+                first = owner.get(normalise(union_guesses(named, lang)[0], lang))
+                taken += first is not None and first != r
+        out[lang] = (weak, taken)
+    return out
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("guesses", nargs="+")
     ap.add_argument("--table", default=os.path.join(ROOT, "assets", "tables", "gallery.csv"))
     ap.add_argument("--fails", action="store_true", help="list every failing row and language")
     ap.add_argument("--first", action="store_true", help="only the first guess counts")
+    ap.add_argument("--weak", action="store_true", help="count the rows whose word most reviewers miss")
     args = ap.parse_args()
     table = read_table(args.table)
+    if args.weak:
+        lists = [read_guesses([path]) for path in args.guesses]
+        learn_readings([r[4] for r in table] + [g for G in lists for r in G.values() for g in r["ja"]])
+        for lang, (weak, taken) in weak_rows(table, lists, read_synonyms()).items():
+            print(f"  {lang:8} {weak} rows whose word fewer than half said, {taken} of them another row's word first")
+        return
     guesses = read_guesses(args.guesses)
     bad = [r for r in guesses if r >= len(table)]
     if bad:
