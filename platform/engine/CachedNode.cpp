@@ -34,7 +34,7 @@ class Recorder final : public Renderer {
 void tellDirect(bool& told, const char* why) {
   if (told) return;
   told = true;
-  logMessage(LogLevel::Info, "engine", "a cached node draws its children directly: %s", why);
+  logMessage(LogLevel::Debug, "engine", "a cached node draws its children directly: %s", why);
 }
 bool toldClips = false, toldNoImages = false;
 
@@ -59,6 +59,6 @@ void CachedNode::visit(const DrawContext& context) {
     return;
   }
   if (now.empty() || context.renderer.drawImage(this, now)) return;
-  tellDirect(toldNoImages, "the renderer keeps no images");
+  tellDirect(toldNoImages, "the renderer shows no image of them");
   now.drawWith(context.renderer);
 }

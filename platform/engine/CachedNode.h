@@ -5,9 +5,9 @@
 /// Draws its subtree through an image the renderer keeps (Renderer::drawImage). Each frame the
 /// subtree is visited into a list of triangles, which is cheap; the renderer draws its image
 /// again only when that list differs from the one it was drawn from (a child added, moved,
-/// recoloured or fading), and otherwise shows it as one quad. A renderer without images, or a
-/// subtree that clips (pushScissor), has the triangles drawn directly, as a plain node would
-/// (logged once).
+/// recoloured or fading), and otherwise shows it as one quad. When the renderer shows no image
+/// (it keeps none, or the list is still changing), or the subtree clips (pushScissor), the
+/// triangles are drawn directly, as a plain node would (each case logged once).
 ///
 /// The image holds the subtree's pixels over a transparent background, so what the children draw
 /// over one another is blended once into it and the image over what lies beneath; the node's own

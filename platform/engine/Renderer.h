@@ -42,8 +42,9 @@ class Renderer {
   virtual bool presentsPixels() const { return true; }
   /// Shows what the list draws through an image the renderer keeps for the owner (one per owner):
   /// the image is drawn again when the list differs from the one it was drawn from, or when the
-  /// renderer has none that fits (first use, lost context, another frame size). False when this
-  /// renderer keeps no images: nothing is drawn, and the caller draws the list itself.
+  /// renderer has none that fits (first use, lost context, another frame size). False when the
+  /// renderer shows no image for it this frame (it keeps none, or the list is still changing):
+  /// nothing is drawn, and the caller draws the list itself.
   virtual bool drawImage(const void* /*owner*/, const DrawList& /*list*/) { return false; }
   /// Forgets the owner's image (the owner is being destroyed).
   virtual void imageReleased(const void* /*owner*/) {}

@@ -277,15 +277,23 @@ bool SdlRenderer::drawImage(const void* owner, const DrawList& list) {
   const float sx = view_.scaleX();
   const float sy = view_.scaleY();
   const Size frame = view_.getFrameSize();
-  const SDL_Rect box = pixelsTouched(list, 0, sx, sy, frame);
-  if (box.w <= 0) return true;  // nothing on the frame
+  if (pixelsTouched(list, 0, sx, sy, frame).w <= 0) return true;  // nothing on the frame
+  // The image covers the frame, so that a list that grows anywhere can be drawn on.
+  const SDL_Rect box{0, 0, static_cast<int>(frame.width), static_cast<int>(frame.height)};
   flush();
   Image& image = images_[owner];
   const bool fits = image.texture && SDL_RectEquals(&image.box, &box) && image.scaleX == sx && image.scaleY == sy &&
                     image.height == frame.height;
   if (!fits || !(image.drawn == list)) {
-    // A list that only grew at its end (another mark) is drawn on: its new triangles over the image.
+    // A list that only grew at its end (another mark) is drawn on: its new triangles over the
+    // image. Any other list is drawn directly until it stands still for a frame, so that a
+    // moving or fading subtree costs what it costs without an image.
     const bool onTop = fits && list.startsWith(image.drawn);
+    if (!onTop && !(image.seen == list)) {
+      image.seen = list;
+      return false;
+    }
+    image.seen.clear();
     if (!renderImage(image, list, box, onTop)) {
       destroy(image);
       images_.erase(owner);

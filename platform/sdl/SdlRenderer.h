@@ -1,5 +1,6 @@
 #pragma once
 // The desktop renderer: textured and plain triangles through SDL_RenderGeometry.
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <string>
@@ -24,11 +25,12 @@ class GLView;
 /// waits for each presented frame to be drawn (glFinish).
 ///
 /// The software renderer keeps owners' images (drawImage; the others draw the lists directly). An
-/// image is a target texture of the pixels its list covers on the frame, cleared to transparent
-/// and drawn with the frame's mapping, so that it holds premultiplied colour; a list that only
-/// grew at its end has just its new triangles drawn over it. What is shown, 1:1 on those pixels
-/// with alpha blending (the software renderer has no premultiplied blending), is a copy with the
-/// colour divided by alpha (of the part drawn), which gives the pixels the list gives.
+/// image is a target texture of the frame's size, cleared to transparent and drawn with the
+/// frame's mapping, so that it holds premultiplied colour; a list that only grew at its end has
+/// just its new triangles drawn over it, another list is drawn in once it is the same two frames
+/// running (until then it is drawn directly). What is shown, 1:1 with alpha blending (the
+/// software renderer has no premultiplied blending), is a copy with the colour divided by alpha
+/// (of the part drawn), which gives the pixels the list gives.
 class SdlRenderer final : public Renderer {
  public:
   /// Counts of the frame so far (reset by beginFrame).
@@ -67,7 +69,10 @@ class SdlRenderer final : public Renderer {
   /// Number of textures currently uploaded.
   size_t uploadedTextures() const { return uploaded_.size(); }
   /// Number of owners' images currently kept.
-  size_t keptImages() const { return images_.size(); }
+  size_t keptImages() const {
+    return static_cast<size_t>(
+        std::count_if(images_.begin(), images_.end(), [](const auto& entry) { return entry.second.texture; }));
+  }
 
  private:
   struct Uploaded {
@@ -81,6 +86,7 @@ class SdlRenderer final : public Renderer {
     SDL_Rect box{};                            // the frame's pixels it covers
     float scaleX = 0, scaleY = 0, height = 0;  // the view's mapping it was drawn with
     DrawList drawn;                            // what it shows
+    DrawList seen;                             // a list drawn directly, to be drawn in once it stands still
   };
   SDL_Texture* textureFor(const Texture* texture);
   /// Draws the list into the image, made or remade for the box, or (onTop) only the list's

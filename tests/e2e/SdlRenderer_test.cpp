@@ -351,15 +351,15 @@ TEST_P(EveryRenderer, AnImageShowsWhatItsListWouldDraw) {
     EXPECT_EQ(renderer->keptImages(), 0u);
     return;
   }
-  // The frame's pixels (the viewport's) with the list drawn directly or through the image.
+  // The frame's pixels (the viewport's) with the list drawn directly or through the image (or
+  // directly when the renderer shows none, as a cached node does).
+  bool shown = false;
   auto frame = [&](bool image) {
     renderer->beginFrame(Color4{0, 0, 0, 255});
     fill(Rect(0, 0, 32, 16), Color4{230, 240, 250, 255});
     fill(Rect(0, 16, 32, 16), Color4{30, 20, 60, 255});
-    if (!image)
-      list.drawWith(*renderer);
-    else
-      EXPECT_TRUE(renderer->drawImage(&owner, list));
+    shown = image && renderer->drawImage(&owner, list);
+    if (!shown) list.drawWith(*renderer);
     renderer->flush();
     SDL_Rect box{};
     SDL_RenderGetViewport(sdl, &box);
@@ -372,17 +372,18 @@ TEST_P(EveryRenderer, AnImageShowsWhatItsListWouldDraw) {
     for (size_t i = 0; i < a.size() && i < b.size(); ++i) most = std::max(most, std::abs(a[i] - b[i]));
     return most;
   };
-  // Shows the image; the triangles drawn into it.
+  // A frame through the image: the triangles drawn into it, -1 when it was not shown.
   auto drawnInto = [&] {
-    const std::vector<uint8_t> shown = frame(true);
-    const long triangles = renderer->stats().imageTriangles;
-    EXPECT_LE(largestDifference(shown, frame(false)), 2);
+    const std::vector<uint8_t> pixels = frame(true);
+    const long triangles = shown ? renderer->stats().imageTriangles : -1;
+    EXPECT_LE(largestDifference(pixels, frame(false)), 2);
     return triangles;
   };
 
+  EXPECT_EQ(drawnInto(), -1) << "a new list is drawn directly until it stands still";
   EXPECT_EQ(drawnInto(), 4);
   EXPECT_EQ(drawnInto(), 0) << "kept";
-  add(Rect(4.2f, 20.3f, 18, 6), Color4{200, 30, 30, 120}, pale.get());  // within the image
+  add(Rect(4.2f, 20.3f, 18, 6), Color4{200, 30, 30, 120}, pale.get());
   EXPECT_EQ(drawnInto(), 2) << "only the new quad, over what the image showed";
   std::vector<Vertex> shifted = list.vertices();
   shifted[0].x += 0.5f;
@@ -390,26 +391,30 @@ TEST_P(EveryRenderer, AnImageShowsWhatItsListWouldDraw) {
   list.add(pale.get(), shifted.data(), 6, BlendMode::Alpha);
   list.add(nullptr, shifted.data() + 6, 6, BlendMode::Alpha);
   list.add(pale.get(), shifted.data() + 12, 6, BlendMode::Alpha);
-  EXPECT_EQ(drawnInto(), 6) << "a vertex moved: all of it again";
+  EXPECT_EQ(drawnInto(), -1) << "a vertex moved";
+  EXPECT_EQ(drawnInto(), 6) << "all of it again once still";
   // A letterboxed frame of another size: the image is drawn again for its pixels.
   SDL_Rect letterbox{8, 4, 48, 56};
   SDL_RenderSetViewport(sdl, &letterbox);
   view.setFrameSize(48, 56);
+  EXPECT_EQ(drawnInto(), -1);
   EXPECT_EQ(drawnInto(), 6);
   EXPECT_EQ(drawnInto(), 0);
   renderer->reloadAllTextures();
   EXPECT_EQ(renderer->keptImages(), 0u);
+  EXPECT_EQ(drawnInto(), -1);
   EXPECT_EQ(drawnInto(), 6) << "drawn again after the context was lost";
   // A scissor box of the frame clips the image where it is shown.
   renderer->beginFrame(Color4{0, 0, 0, 255});
   renderer->pushScissor(Rect(0, 0, 16, 32));
-  renderer->drawImage(&owner, list);
+  EXPECT_TRUE(renderer->drawImage(&owner, list));
   renderer->popScissor();
   EXPECT_EQ(pixel(40, 35), (Color3{0, 0, 0})) << "clipped";  // the window's pixels, not the viewport's
   EXPECT_NE(pixel(20, 35), (Color3{0, 0, 0}));
   // The image goes with its owner, or with a texture it was drawn from.
   renderer->imageReleased(&owner);
   EXPECT_EQ(renderer->keptImages(), 0u);
+  frame(true);
   frame(true);
   EXPECT_EQ(renderer->keptImages(), 1u);
   renderer->textureReleased(pale.get());

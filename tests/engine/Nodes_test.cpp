@@ -400,7 +400,7 @@ TEST_F(NodesTest, ACachedNodeDrawsDirectlyWithoutImagesOrWhenAChildClips) {
   ASSERT_EQ(plain.batches.size(), 2u) << "as a plain node draws them";
   EXPECT_EQ(plain.batches[1].texture, square->getTexture());
   const size_t dotTriangles = plain.batches[0].vertices.size() / 3;
-  EXPECT_EQ(log.count("a cached node draws its children directly: the renderer keeps no images"), 1);
+  EXPECT_EQ(log.count("a cached node draws its children directly: the renderer shows no image of them"), 1);
 
   ImageRecorder& renderer = installRenderer<ImageRecorder>();
   ScissorNode* clip = ScissorNode::create(Rect(0, 0, 100, 100));
