@@ -106,7 +106,7 @@ void SdlRenderer::drawTriangles(const Texture* texture, const Vertex* vertices, 
   SDL_Vertex* out = batch_.data() + start;
   for (int i = 0; i < count; ++i) {
     const Vertex& v = vertices[i];
-    out[i].position = SDL_FPoint{v.x * sx - origin_.x, height - v.y * sy - origin_.y};
+    out[i].position = SDL_FPoint{v.x * sx, height - v.y * sy};
     out[i].color = SDL_Color{v.color.r, v.color.g, v.color.b, v.color.a};
     out[i].tex_coord = SDL_FPoint{v.u, v.v};
   }
@@ -282,8 +282,7 @@ bool SdlRenderer::drawImage(const void* owner, const DrawList& list) {
   const SDL_Rect box{0, 0, static_cast<int>(frame.width), static_cast<int>(frame.height)};
   flush();
   Image& image = images_[owner];
-  const bool fits = image.texture && SDL_RectEquals(&image.box, &box) && image.scaleX == sx && image.scaleY == sy &&
-                    image.height == frame.height;
+  const bool fits = image.texture && SDL_RectEquals(&image.box, &box) && image.scaleX == sx && image.scaleY == sy;
   if (!fits || !(image.drawn == list)) {
     // A list that only grew at its end (another mark) is drawn on: its new triangles over the
     // image. Any other list is drawn directly until it stands still for a frame, so that a
@@ -337,22 +336,20 @@ bool SdlRenderer::renderImage(Image& image, const DrawList& list, const SDL_Rect
   // The image is drawn whole; the frame's scissor box applies where it is shown.
   std::vector<SDL_Rect> frameClips;
   frameClips.swap(clips_);
-  origin_ = SDL_FPoint{static_cast<float>(box.x), static_cast<float>(box.y)};
   list.drawWith(*this, from);
   flush();
-  origin_ = SDL_FPoint{0, 0};
   clips_.swap(frameClips);
-  SDL_Rect changed = pixelsTouched(list, from, view_.scaleX(), view_.scaleY(), view_.getFrameSize());
-  changed.x -= box.x;
-  changed.y -= box.y;
+  // Drawn on: the new triangles' pixels changed; drawn whole: all of them (what the last list
+  // drew may lie anywhere).
   const SDL_Rect whole{0, 0, box.w, box.h};
+  SDL_Rect changed = whole;
+  if (onTop) changed = pixelsTouched(list, from, view_.scaleX(), view_.scaleY(), view_.getFrameSize());
   if (SDL_IntersectRect(&changed, &whole, &changed)) copyUnpremultiplied(image, changed);
   SDL_SetRenderTarget(renderer_, nullptr);
   applyClip();
   image.box = box;
   image.scaleX = view_.scaleX();
   image.scaleY = view_.scaleY();
-  image.height = view_.getFrameSize().height;
   image.drawn = list;
   ++stats_.imageRenders;
   stats_.imageTriangles += static_cast<long>((list.vertices().size() - from) / 3);

@@ -81,12 +81,12 @@ class SdlRenderer final : public Renderer {
     SDL_BlendMode blend = SDL_BLENDMODE_INVALID;
   };
   struct Image {
-    SDL_Texture* texture = nullptr;            // a target texture of box.w × box.h pixels, premultiplied
-    SDL_Texture* shown = nullptr;              // its copy with the colour divided by alpha
-    SDL_Rect box{};                            // the frame's pixels it covers
-    float scaleX = 0, scaleY = 0, height = 0;  // the view's mapping it was drawn with
-    DrawList drawn;                            // what it shows
-    DrawList seen;                             // a list drawn directly, to be drawn in once it stands still
+    SDL_Texture* texture = nullptr;  // a target texture of box.w × box.h pixels, premultiplied
+    SDL_Texture* shown = nullptr;    // its copy with the colour divided by alpha
+    SDL_Rect box{};                  // the frame's pixels it covers
+    float scaleX = 0, scaleY = 0;    // the view's mapping it was drawn with
+    DrawList drawn;                  // what it shows
+    DrawList seen;                   // a list drawn directly, to be drawn in once it stands still
   };
   SDL_Texture* textureFor(const Texture* texture);
   /// Draws the list into the image, made or remade for the box, or (onTop) only the list's
@@ -113,7 +113,6 @@ class SdlRenderer final : public Renderer {
   BlendMode batchBlend_ = BlendMode::Alpha;
   std::vector<SDL_Rect> clips_;  // pixel boxes, each already intersected with the one below
   std::unordered_map<const void*, Image> images_;
-  SDL_FPoint origin_{0, 0};  // subtracted from every pixel position (an image's corner while it is drawn)
   bool imagesFailed_ = false;
   SDL_BlendMode premultiplied_ = SDL_BLENDMODE_INVALID;
   bool premultipliedChecked_ = false;

@@ -393,24 +393,29 @@ TEST_P(EveryRenderer, AnImageShowsWhatItsListWouldDraw) {
   list.add(pale.get(), shifted.data() + 12, 6, BlendMode::Alpha);
   EXPECT_EQ(drawnInto(), -1) << "a vertex moved";
   EXPECT_EQ(drawnInto(), 6) << "all of it again once still";
+  list.clear();
+  list.add(nullptr, shifted.data() + 6, 6, BlendMode::Alpha);
+  list.add(pale.get(), shifted.data() + 12, 6, BlendMode::Alpha);
+  EXPECT_EQ(drawnInto(), -1);
+  EXPECT_EQ(drawnInto(), 4) << "the widest quad gone, none of it left in the image";
   // A letterboxed frame of another size: the image is drawn again for its pixels.
   SDL_Rect letterbox{8, 4, 48, 56};
   SDL_RenderSetViewport(sdl, &letterbox);
   view.setFrameSize(48, 56);
   EXPECT_EQ(drawnInto(), -1);
-  EXPECT_EQ(drawnInto(), 6);
+  EXPECT_EQ(drawnInto(), 4);
   EXPECT_EQ(drawnInto(), 0);
   renderer->reloadAllTextures();
   EXPECT_EQ(renderer->keptImages(), 0u);
   EXPECT_EQ(drawnInto(), -1);
-  EXPECT_EQ(drawnInto(), 6) << "drawn again after the context was lost";
+  EXPECT_EQ(drawnInto(), 4) << "drawn again after the context was lost";
   // A scissor box of the frame clips the image where it is shown.
   renderer->beginFrame(Color4{0, 0, 0, 255});
   renderer->pushScissor(Rect(0, 0, 16, 32));
   EXPECT_TRUE(renderer->drawImage(&owner, list));
   renderer->popScissor();
-  EXPECT_EQ(pixel(40, 35), (Color3{0, 0, 0})) << "clipped";  // the window's pixels, not the viewport's
-  EXPECT_NE(pixel(20, 35), (Color3{0, 0, 0}));
+  EXPECT_EQ(pixel(34, 35), (Color3{0, 0, 0})) << "clipped";  // the window's pixels, not the viewport's
+  EXPECT_NE(pixel(28, 35), (Color3{0, 0, 0}));
   // The image goes with its owner, or with a texture it was drawn from.
   renderer->imageReleased(&owner);
   EXPECT_EQ(renderer->keptImages(), 0u);
