@@ -131,7 +131,6 @@ void Selection::setFoundScheme(bool lightScheme) {
   startCap_ = bar_ = endCap_ = nullptr;
   const FoundStyle style = foundStyle(lightScheme);
   buildSprites(style.round, style.straight);
-  found_ = true;
   setZOrder(kFoundZOrder);
   showFromPos(from_, to_, style.colour);
 }

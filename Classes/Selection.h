@@ -6,9 +6,9 @@
 // and an end cap, all children of the Selection node, which lives in the board's letters node
 // (positions are in that node's space): the live mark and the keyboard cursor directly, the found
 // marks in the board's node of found marks there (a CachedNode at kFoundZOrder in the same
-// space), which draws them through one image. Found-word marks are also recorded in one process-wide
-// anchor list (start and end of each word, "{%f,%f}" texts), which a game in progress saves as
-// "%03d,%03d" tokens joined by "~".
+// space), which draws them through one image. Found-word marks are also recorded in one
+// process-wide anchor list (start and end of each word, "{%f,%f}" texts), which a game in
+// progress saves as "%03d,%03d" tokens joined by "~".
 #include <string>
 
 #include "Color.h"
@@ -50,7 +50,6 @@ class Selection : public Node {
   void anchorFromPos(Point from, Point to, bool lightScheme);
   /// Redraws a found-word mark in the style of the scheme (after a switch of schemes).
   void setFoundScheme(bool lightScheme);
-  bool isFound() const { return found_; }
   /// Fades the three sprites out in 1 s, then removes the mark.
   void effectDelete();
   /// Removes the mark from its parent with clean-up.
@@ -96,5 +95,4 @@ class Selection : public Node {
   LevelSprite* bar_ = nullptr;
   LevelSprite* endCap_ = nullptr;
   Point from_, to_;  // where the mark was last laid
-  bool found_ = false;
 };
