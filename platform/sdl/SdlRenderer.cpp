@@ -28,6 +28,42 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, const GLView& view) : renderer_
     finish_ = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
   }
 #endif
+  if (renderer_ && !software_) warmUp();
+}
+
+// A GPU driver makes the code for a way of drawing (a blend mode, with or without a texture) at
+// its first draw; with Mesa's software OpenGL that is several milliseconds of the first frame. The
+// ways the frames use are drawn once here, off screen, before any frame.
+void SdlRenderer::warmUp() {
+  SDL_Surface* white = SDL_CreateRGBSurfaceWithFormat(0, 2, 2, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_Texture* texture = nullptr;
+  if (white) {
+    SDL_FillRect(white, nullptr, 0xffffffffu);
+    texture = SDL_CreateTextureFromSurface(renderer_, white);
+    SDL_FreeSurface(white);
+  }
+  if (texture)
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+  else
+    logMessage(LogLevel::Debug, "sdl", "no texture to warm up with: %s", SDL_GetError());
+  const SDL_Vertex corner[3] = {{{0, 0}, {255, 255, 255, 255}, {0, 0}},
+                                {{1, 0}, {255, 255, 255, 255}, {1, 0}},
+                                {{0, 1}, {255, 255, 255, 255}, {0, 1}}};
+  for (BlendMode blend : {BlendMode::Alpha, BlendMode::Additive, BlendMode::Premultiplied}) {
+    const SDL_BlendMode mode = sdlBlend(blend);
+    SDL_SetRenderDrawBlendMode(renderer_, mode);
+    SDL_RenderGeometry(renderer_, nullptr, corner, 3, nullptr, 0);
+    if (texture) {
+      SDL_SetTextureBlendMode(texture, mode);
+      SDL_RenderGeometry(renderer_, texture, corner, 3, nullptr, 0);
+    }
+  }
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_RenderFlush(renderer_);
+  if (finish_) finish_();
+  if (texture) SDL_DestroyTexture(texture);
 }
 
 SdlRenderer::~SdlRenderer() {

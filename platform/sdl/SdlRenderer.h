@@ -75,6 +75,7 @@ class SdlRenderer final : public Renderer {
   }
 
  private:
+  void warmUp();
   struct Uploaded {
     SDL_Texture* texture = nullptr;
     uint32_t version = 0;
