@@ -50,6 +50,11 @@ CachedNode::~CachedNode() {
 
 void CachedNode::visit(const DrawContext& context) {
   if (!isVisible()) return;
+  if (!context.renderer.keepsImages()) {
+    tellDirect(toldNoImages, "the renderer shows no image of them");
+    Node::visit(context);
+    return;
+  }
   DrawList now;
   Recorder recorder(now, context.renderer);
   Node::visit(DrawContext{recorder, context.parentToWorld, context.parentOpacity});

@@ -40,6 +40,9 @@ class Renderer {
   virtual void prepareTexture(const Texture*) {}
   /// False when nothing drawn is ever shown (nodes then skip making pixels, e.g. rendering text).
   virtual bool presentsPixels() const { return true; }
+  /// True when the renderer may show subtrees through images (drawImage); a cached node then
+  /// records what its children draw, and otherwise draws them directly.
+  virtual bool keepsImages() const { return false; }
   /// Shows what the list draws through an image the renderer keeps for the owner (one per owner):
   /// the image is drawn again when the list differs from the one it was drawn from, or when the
   /// renderer has none that fits (first use, lost context, another frame size). False when the

@@ -18,12 +18,11 @@ constexpr float kFlatPatchStretch = 16;
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, const GLView& view) : renderer_(renderer), view_(view) {
   batch_.reserve(6 * 2048);
-  SDL_RendererInfo about{};
-  software_ = renderer_ && SDL_GetRendererInfo(renderer_, &about) == 0 && (about.flags & SDL_RENDERER_SOFTWARE);
-#ifndef __EMSCRIPTEN__  // a page draws on the browser's animation frames, which wait for the display
   SDL_RendererInfo info{};
-  if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 && std::strncmp(info.name, "opengl", 6) == 0 &&
-      !(info.flags & SDL_RENDERER_PRESENTVSYNC)) {
+  const bool known = renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0;
+  software_ = known && (info.flags & SDL_RENDERER_SOFTWARE);
+#ifndef __EMSCRIPTEN__  // a page draws on the browser's animation frames, which wait for the display
+  if (known && std::strncmp(info.name, "opengl", 6) == 0 && !(info.flags & SDL_RENDERER_PRESENTVSYNC)) {
     // The renderer's context is current while it is the only one (as in the player).
     finish_ = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
   }
@@ -127,7 +126,7 @@ SDL_BlendMode SdlRenderer::sdlBlend(BlendMode mode) {
 void SdlRenderer::drawTriangles(const Texture* texture, const Vertex* vertices, int count, BlendMode blend) {
   if (!vertices || count < 3) return;
   count -= count % 3;
-  if (!clips_.empty() && (clips_.back().w <= 0 || clips_.back().h <= 0)) return;  // clipped away
+  if (clippedAway()) return;
   if (texture && !texture->surface()) return;
   if (texture && drawFlatPatch(texture, vertices, count, blend)) return;
   if (!batch_.empty() && (texture != batchTexture_ || blend != batchBlend_)) flush();
@@ -308,8 +307,8 @@ SDL_Rect pixelsTouched(const DrawList& list, size_t from, float sx, float sy, Si
 // blend an image of their whole box (on Mesa's software OpenGL the idle board of
 // bench/idle_frames took 4.0 ms a frame through an image, 3.5 ms without).
 bool SdlRenderer::drawImage(const void* owner, const DrawList& list) {
-  if (!software_ || imagesFailed_) return false;
-  if (!clips_.empty() && (clips_.back().w <= 0 || clips_.back().h <= 0)) return true;  // clipped away
+  if (!keepsImages()) return false;
+  if (clippedAway()) return true;
   const float sx = view_.scaleX();
   const float sy = view_.scaleY();
   const Size frame = view_.getFrameSize();

@@ -55,6 +55,7 @@ class SdlRenderer final : public Renderer {
   void textureReleased(const Texture* texture) override;
   void reloadAllTextures() override;
   void prepareTexture(const Texture* texture) override;
+  bool keepsImages() const override { return software_ && !imagesFailed_; }
   bool drawImage(const void* owner, const DrawList& list) override;
   void imageReleased(const void* owner) override;
 
@@ -105,6 +106,8 @@ class SdlRenderer final : public Renderer {
   std::optional<Color4> flatColour(const Texture* texture, const SDL_Rect& box);
   SDL_BlendMode sdlBlend(BlendMode mode);
   void applyClip();
+  /// True when the innermost scissor box is empty: nothing drawn now shows.
+  bool clippedAway() const { return !clips_.empty() && (clips_.back().w <= 0 || clips_.back().h <= 0); }
 
   SDL_Renderer* renderer_;
   const GLView& view_;

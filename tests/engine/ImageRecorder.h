@@ -8,6 +8,7 @@
 
 class ImageRecorder : public QuietRenderer {
  public:
+  bool keepsImages() const override { return true; }
   bool drawImage(const void* owner, const DrawList& list) override {
     ++shows;
     auto kept = lists.find(owner);

@@ -96,18 +96,17 @@ def options(r, k, lang, before, held, guesses, new, hand, synonyms, candidates, 
     the guess it comes from)}."""
     latin = lang in ("en", "id")
     old = before[r][k + 1]
-    gs = sc.union_guesses(panel_lists(r, lang, guesses, new), lang)
+    named = panel_lists(r, lang, guesses, new)
+    gs = sc.union_guesses(named, lang)
     if (r, lang) in hand:
         word, why = hand[(r, lang)]
         return gs, ({word: (HAND, why, -1)} if word != "-" else {})
     out = {}
-    named = panel_lists(r, lang, guesses, new)
-
     holds = sc.normalise(held[r][k + 1], lang)
 
     def cost(word, rank, spoken=None):
         """`spoken`: the guess as the panel spelt it, when the word is its respelling"""
-        said = sum(1 for g in named if sc.passes(spoken or word, g, lang, synonyms))
+        said = sc.said_by(spoken or word, named, lang, synonyms)
         keep = W_KEEP if holds and sc.normalise(word, lang) == holds else 0.0
         return word_cost(word, rank, said, len(named), lang) - keep
     rank = next((i for i, g in enumerate(gs) if sc.passes(old, [g], lang, synonyms)), None)
@@ -201,7 +200,7 @@ def assign_language(k, lang, before, held, guesses, new, hand, synonyms, candida
     for r, v in out.items():
         if v[1] in ("pass", "mended", "new-picture") and r not in achievements and (r, lang) not in hand:
             named = panel_lists(r, lang, guesses, new)
-            said = sum(1 for gs in named if sc.passes(v[0], gs, lang, synonyms))
+            said = sc.said_by(v[0], named, lang, synonyms)
             if len(named) >= WEAK_NAMERS and said <= 1:
                 weak.append((said / len(named), -len(named), r, said))
     weak.sort()

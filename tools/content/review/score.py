@@ -109,6 +109,11 @@ def passes(word, guesses, lang, synonyms):
     return w in said or bool(synonyms.get((lang, w), set()) & said)
 
 
+def said_by(word, lists, lang, synonyms):
+    """How many of the guess lists (one a reviewer or panel) the word passes."""
+    return sum(1 for gs in lists if passes(word, gs, lang, synonyms))
+
+
 def achievement_rows():
     with open(os.path.join(ROOT, "tools", "content", "achievement_themes.json"), encoding="utf-8") as f:
         return {int(r) for a in json.load(f)["achievements"] for r in a["ids"]}
@@ -146,7 +151,7 @@ def weak_rows(table, lists, synonyms):
             named = [g[r][lang] for g in lists if r in g and g[r][lang]]
             if not row[k + 1] or len(named) < 3:
                 continue
-            if 2 * sum(passes(row[k + 1], gs, lang, synonyms) for gs in named) < len(named):
+            if 2 * said_by(row[k + 1], named, lang, synonyms) < len(named):
                 weak += 1
                 first = owner.get(normalise(union_guesses(named, lang)[0], lang))
                 taken += first is not None and first != r
